@@ -1,0 +1,18 @@
+// Whether the vendor's remote-rendering service is configured.
+#include "core/boundary.h"
+#include "core/export.h"
+#include "platform/api_tables.h"
+
+VEYRA_EXPORT uint8_t Veyra_RemoteInitialize() {
+    return Guarded<uint8_t>(0, [] {
+        std::shared_ptr<RemoteApi> api = AcquireRemoteApi();
+        if (api->module == nullptr || api->Missing(RemoteApi::kMLRemoteIsServerConfigured)) {
+            return uint8_t{0};
+        }
+        uint8_t configured = 0;
+        const PlatformResult result = api->MLRemoteIsServerConfigured(&configured);
+        return uint8_t{result == kPlatformOk && configured != 0};
+    });
+}
+
+VEYRA_EXPORT_ALIAS(Veyra_RemoteInitialize) uint8_t Veyra_LegacyIsDeviceConnected();

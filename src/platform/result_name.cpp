@@ -1,0 +1,11 @@
+#include "platform/platform_types.h"
+
+#include <iterator>
+
+const char* ResultName(uint32_t result) {
+    static constexpr const char* kNames[] = {
+        "Ok",     "Pending",     "Timeout",         "Locked",         "UnspecifiedFailure",
+        "InvalidParam", "AllocFailed", "PrivilegeDenied", "NotImplemented",
+    };
+    return result < std::size(kNames) ? kNames[result] : "Unknown";
+}
