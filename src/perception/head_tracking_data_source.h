@@ -1,0 +1,48 @@
+// The shared head tracker, and the three eye poses the display stores each
+// frame for the input provider and the display's later steps.
+//
+// Threads: any; reference counts are atomic. Eye poses are written on the
+// graphics thread and read on the input thread under the source's eye-pose
+// lock, so a reader never sees a half-written pose.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "perception/pose.h"
+
+// Filled by MLHeadTrackingGetState; a 64-byte area the caller zeroes.
+struct HeadTrackingState {
+    uint32_t mode;
+    float confidence;
+    uint8_t reserved[56];
+};
+static_assert(sizeof(HeadTrackingState) == 64);
+static_assert(offsetof(HeadTrackingState, confidence) == 4);
+
+// Selectors of QueryEyePose.
+enum EyePoseSelector : uint32_t {
+    kCenterEye = 0,
+    kEye0 = 1,
+    kEye1 = 2,
+    kEye0RelativeToCenter = 0xFFFFFFFFu,
+    kEye1RelativeToCenter = 0xFFFFFFFEu,
+};
+
+class HeadTrackingDataSource;
+
+// The live source, or a new one with its vendor tracker; empty when creation
+// fails.
+std::shared_ptr<HeadTrackingDataSource> AcquireHeadTrackingDataSource();
+
+// Each takes its reference by value and returns false for an empty one.
+bool TryGetHeadPose(std::shared_ptr<HeadTrackingDataSource> source, Pose* pose);
+bool GetState(std::shared_ptr<HeadTrackingDataSource> source, HeadTrackingState* state);
+bool GetMapEvents(std::shared_ptr<HeadTrackingDataSource> source, uint64_t* events);
+bool QueryEyePose(std::shared_ptr<HeadTrackingDataSource> source, uint32_t which, Pose* pose);
+
+// Stores both eye poses and the centre eye derived from them; nothing without
+// a source.
+void SetEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source, const Pose& eye0,
+                 const Pose& eye1);
