@@ -1,0 +1,61 @@
+#include "support/allocation_counter.h"
+
+#include <cstdlib>
+#if defined(_WIN32)
+#include <malloc.h>
+#endif
+#include <new>
+
+namespace {
+
+thread_local size_t t_Allocations = 0;
+
+void* Allocate(size_t size) {
+    ++t_Allocations;
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+}
+
+void* AllocateAligned(size_t size, std::align_val_t alignment) {
+    ++t_Allocations;
+    const size_t align = static_cast<size_t>(alignment);
+#if defined(_WIN32)
+    void* block = _aligned_malloc(size == 0 ? 1 : size, align);
+#else
+    void* block = std::aligned_alloc(align, (size + align) / align * align);
+#endif
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+}
+
+void FreeAligned(void* block) {
+#if defined(_WIN32)
+    _aligned_free(block);
+#else
+    std::free(block);
+#endif
+}
+
+}  // namespace
+
+AllocationCounter::AllocationCounter() : m_Start(t_Allocations) {}
+AllocationCounter::~AllocationCounter() = default;
+size_t AllocationCounter::Count() const { return t_Allocations - m_Start; }
+
+void* operator new(size_t size) { return Allocate(size); }
+void* operator new[](size_t size) { return Allocate(size); }
+void* operator new(size_t size, std::align_val_t alignment) {
+    return AllocateAligned(size, alignment);
+}
+void* operator new[](size_t size, std::align_val_t alignment) {
+    return AllocateAligned(size, alignment);
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }
+void operator delete[](void* block, size_t) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { FreeAligned(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { FreeAligned(block); }
+void operator delete(void* block, size_t, std::align_val_t) noexcept { FreeAligned(block); }
+void operator delete[](void* block, size_t, std::align_val_t) noexcept { FreeAligned(block); }
