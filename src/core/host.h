@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "core/host_interfaces.h"
 
@@ -31,5 +32,6 @@ void SetHostInterfaces(HostInterfaces* registry, HostGraphics* graphics, HostTra
 // when the host has no trace interface.
 template <typename... Args>
 void Log(int32_t level, const char* format, Args... args) {
+    static_assert((std::is_scalar_v<Args> && ...), "trace arguments are printf scalars");
     if (HostTrace* trace = GetHostTrace()) trace->Trace(level, format, args...);
 }
