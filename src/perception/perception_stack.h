@@ -3,14 +3,50 @@
 //
 // Threads: any; reference counts are atomic. Snapshot replacement
 // (TryAcquireSnapshot) and pose lookups (TryGetPose) are serialised by the
-// stack's snapshot lock.
+// stack's snapshot lock, so a lookup from the scripting thread never reads a
+// snapshot that the input update is releasing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+
+#include "perception/pose.h"
+#include "platform/api_tables.h"
+#include "platform/platform_types.h"
+
+// Filled by MLPerceptionInitSettings and handed unchanged to
+// MLPerceptionStartup; a 64-byte area the caller zeroes.
+struct PerceptionSettings {
+    uint8_t bytes[64];
+};
+static_assert(sizeof(PerceptionSettings) == 64);
+
+class PerceptionStack {
+public:
+    // Takes the perception table, then the snapshot table; starts nothing.
+    PerceptionStack();
+    // Releases the held snapshot and shuts perception down (also after a
+    // failed startup).
+    virtual ~PerceptionStack();
+    PerceptionStack(const PerceptionStack&) = delete;
+    PerceptionStack& operator=(const PerceptionStack&) = delete;
+
+private:
+    friend std::shared_ptr<PerceptionStack> AcquirePerceptionStack();
+    friend bool TryAcquireSnapshot(const std::shared_ptr<PerceptionStack>& stack, uint32_t frame);
+    friend bool TryGetPose(const std::shared_ptr<PerceptionStack>& stack, const char* tag,
+                           const FrameUid* id, Pose* pose);
+
+    std::shared_ptr<SnapshotApi> m_SnapshotApi;
+    std::shared_ptr<PerceptionApi> m_PerceptionApi;
+    PlatformSnapshot m_Snapshot = nullptr;  // guarded by m_SnapshotMutex
+    uint32_t m_SnapshotFrame = 0;           // meaningful while m_Snapshot is set
+    std::mutex m_SnapshotMutex;
+};
 
 // Starts perception on first use; empty when startup fails.
-class PerceptionStack;
 std::shared_ptr<PerceptionStack> AcquirePerceptionStack();
 
 // True when the stack holds the snapshot of `frame` afterwards; one vendor
