@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "perception/eye_pose_store.h"
 #include "perception/pose.h"
+#include "platform/api_tables.h"
+#include "platform/platform_types.h"
 
 // Filled by MLHeadTrackingGetState; a 64-byte area the caller zeroes.
 struct HeadTrackingState {
@@ -30,7 +33,34 @@ enum EyePoseSelector : uint32_t {
     kEye1RelativeToCenter = 0xFFFFFFFEu,
 };
 
-class HeadTrackingDataSource;
+class PerceptionStack;
+
+class HeadTrackingDataSource {
+public:
+    // Takes perception first of all (kept even when empty), then the head
+    // tracking table; creates no tracker.
+    HeadTrackingDataSource();
+    // Destroys the tracker, then drops the table, then perception.
+    virtual ~HeadTrackingDataSource();
+    HeadTrackingDataSource(const HeadTrackingDataSource&) = delete;
+    HeadTrackingDataSource& operator=(const HeadTrackingDataSource&) = delete;
+
+private:
+    friend std::shared_ptr<HeadTrackingDataSource> AcquireHeadTrackingDataSource();
+    friend bool TryGetHeadPose(std::shared_ptr<HeadTrackingDataSource> source, Pose* pose);
+    friend bool GetState(std::shared_ptr<HeadTrackingDataSource> source, HeadTrackingState* state);
+    friend bool GetMapEvents(std::shared_ptr<HeadTrackingDataSource> source, uint64_t* events);
+    friend bool QueryEyePose(std::shared_ptr<HeadTrackingDataSource> source, uint32_t which,
+                             Pose* pose);
+    friend void SetEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source,
+                            const Pose& eye0, const Pose& eye1);
+
+    std::shared_ptr<HeadTrackingApi> m_HeadTrackingApi;
+    PlatformHandle m_HeadTracker = kInvalidPlatformHandle;
+    FrameUid m_HeadFrame{};
+    EyePoseStore m_EyePoses;
+    std::shared_ptr<PerceptionStack> m_PerceptionStack;
+};
 
 // The live source, or a new one with its vendor tracker; empty when creation
 // fails.

@@ -1,0 +1,75 @@
+#include "perception/head_tracking_data_source.h"
+
+#include "core/host.h"
+#include "core/shared_objects.h"
+#include "perception/perception_stack.h"
+#include "perception/pose_query.h"
+
+HeadTrackingDataSource::HeadTrackingDataSource() {
+    m_PerceptionStack = AcquirePerceptionStack();
+    m_HeadTrackingApi = AcquireHeadTrackingApi();
+}
+
+HeadTrackingDataSource::~HeadTrackingDataSource() {
+    if (m_HeadTrackingApi && m_HeadTracker != kInvalidPlatformHandle) {
+        m_HeadTrackingApi->MLHeadTrackingDestroy(m_HeadTracker);
+    }
+    m_HeadTracker = kInvalidPlatformHandle;
+    m_HeadTrackingApi.reset();
+    m_PerceptionStack.reset();
+}
+
+std::shared_ptr<HeadTrackingDataSource> AcquireHeadTrackingDataSource() {
+    return g_HeadTrackingDataSourceCache.LockOrCreate([] {
+        // 2.
+        auto source = std::make_shared<HeadTrackingDataSource>();
+        const HeadTrackingApi& api = *source->m_HeadTrackingApi;
+        // 3.
+        if (api.MLHeadTrackingCreate(&source->m_HeadTracker) != kPlatformOk) {
+            Log(kLogError, "[HeadTrackingDataSource] Failed to create the headTracker!");
+            source.reset();
+        // 4.
+        } else if (api.MLHeadTrackingGetStaticData(source->m_HeadTracker,
+                                                   &source->m_HeadFrame) != kPlatformOk) {
+            Log(kLogError, "[HeadTrackingDataSource] Failed to populate the headTracker static data");
+            source.reset();
+        }
+        // 5. (cached by LockOrCreate) or 6. (empty, cache unchanged)
+        return source;
+    });
+}
+
+bool TryGetHeadPose(std::shared_ptr<HeadTrackingDataSource> source, Pose* pose) {
+    if (!source || pose == nullptr) return false;
+    return TryGetPose(source->m_PerceptionStack, "snaphost headpose", &source->m_HeadFrame, pose);
+}
+
+bool GetState(std::shared_ptr<HeadTrackingDataSource> source, HeadTrackingState* state) {
+    if (!source || state == nullptr) return false;
+    return source->m_HeadTrackingApi->MLHeadTrackingGetState(source->m_HeadTracker, state) ==
+           kPlatformOk;
+}
+
+bool GetMapEvents(std::shared_ptr<HeadTrackingDataSource> source, uint64_t* events) {
+    if (!source || events == nullptr) return false;
+    return source->m_HeadTrackingApi->MLHeadTrackingGetMapEvents(source->m_HeadTracker,
+                                                                  events) == kPlatformOk;
+}
+
+bool QueryEyePose(std::shared_ptr<HeadTrackingDataSource> source, uint32_t which, Pose* pose) {
+    if (!source || pose == nullptr) return false;
+    const EyePoses poses = source->m_EyePoses.Load();
+    switch (which) {
+        case kCenterEye: *pose = poses.center; return true;
+        case kEye0: *pose = poses.eye0; return true;
+        case kEye1: *pose = poses.eye1; return true;
+        case kEye0RelativeToCenter: *pose = RelativePose(poses.eye0, poses.center); return true;
+        case kEye1RelativeToCenter: *pose = RelativePose(poses.eye1, poses.center); return true;
+        default: return false;
+    }
+}
+
+void SetEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source, const Pose& eye0,
+                 const Pose& eye1) {
+    if (source) source->m_EyePoses.Store(eye0, eye1);
+}
