@@ -1,8 +1,20 @@
-// Scripting-layer exports of the reference-counted objects.
+// Scripting-layer exports of the reference-counted objects; a null object
+// gives 0. A destructor that throws is stopped at the export.
 #include <cstdint>
 
+#include "core/boundary.h"
 #include "core/export.h"
+#include "perception/rco.h"
 
-VEYRA_EXPORT int32_t Veyra_rco_retain(void*) { return 0; }
-VEYRA_EXPORT int32_t Veyra_rco_release(void*) { return 0; }
-VEYRA_EXPORT int64_t Veyra_rco_retain_count(void*) { return 0; }
+VEYRA_EXPORT int32_t Veyra_rco_retain(void* object) {
+    return object == nullptr ? 0 : rco_retain(object);
+}
+
+VEYRA_EXPORT int32_t Veyra_rco_release(void* object) {
+    if (object == nullptr) return 0;
+    return Guarded<int32_t>(0, [object] { return rco_release(object); });
+}
+
+VEYRA_EXPORT int64_t Veyra_rco_retain_count(void* object) {
+    return object == nullptr ? 0 : rco_retain_count(object);
+}
