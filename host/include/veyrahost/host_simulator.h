@@ -1,0 +1,99 @@
+// The engine's side of the plug-in boundary: an interface registry with the
+// five interfaces the plug-in asks for, and a record of what the plug-in does
+// through them (trace lines, provider registrations, entry calls).
+//
+// One host at a time: the entries the plug-in holds carry no context, so
+// they reach the host constructed last; once it is gone they do nothing.
+//
+// Threads: construct, load and destroy on one thread (the engine's main
+// thread). The plug-in may enter the host from any thread; one process-wide
+// mutex guards the records, and the accessors return copies.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/host_interfaces.h"
+#include "veyrahost/library.h"
+
+namespace veyrahost {
+
+enum class HostInterface : uint32_t { Graphics, Trace, Display, Input, Meshing };
+
+const char* InterfaceName(HostInterface which);
+
+inline constexpr uint32_t kRendererOpenGL = 17;
+
+// Which interfaces GetInterface offers; the others it answers with null.
+struct HostConfig {
+    bool graphics = true;
+    bool trace = true;
+    bool display = true;
+    bool input = true;
+    bool meshing = true;
+    uint32_t renderer = kRendererOpenGL;  // what GetRenderer returns
+
+    bool Offers(HostInterface which) const;
+};
+
+struct TraceLine {
+    int32_t level;
+    std::string format;  // exactly as passed
+    std::string text;    // formatted
+};
+
+// A RegisterLifecycleProvider call, through the interface named by `via`.
+struct LifecycleRegistration {
+    HostInterface via;
+    std::string plugin;
+    std::string id;
+    LifecycleProvider* provider;
+};
+
+// A graphics-thread (display), input or mesh provider registration.
+struct ProviderRegistration {
+    HostInterface via;
+    uint64_t handle;
+    const void* callbacks;
+};
+
+class HostSimulator {
+public:
+    explicit HostSimulator(HostConfig config = {});
+    ~HostSimulator();
+    HostSimulator(const HostSimulator&) = delete;
+    HostSimulator& operator=(const HostSimulator&) = delete;
+
+    HostInterfaces* Registry();
+    // What GetInterface hands out for `which`: null when not offered.
+    void* Interface(HostInterface which) const;
+
+    // Loads the plug-in from its file, as the engine does, and calls its
+    // ZylkoPluginLoad with the registry. False, with the reason in `error`,
+    // when the file does not load or lacks the entry.
+    bool LoadPlugin(const std::string& path, std::string* error);
+    // An export of the loaded plug-in by name, or null.
+    void* FindExport(const char* name) const;
+
+    // Called with each trace line as it arrives, on the thread that traced,
+    // outside the host's lock.
+    void SetTraceListener(std::function<void(const TraceLine&)> listener);
+
+    std::vector<TraceLine> TraceLines() const;
+    std::vector<LifecycleRegistration> LifecycleRegistrations() const;
+    std::vector<ProviderRegistration> ProviderRegistrations() const;
+    // How often the plug-in called the named host entry ("CreateTexture").
+    uint64_t EntryCalls(const std::string& entry) const;
+    void ClearRecords();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> m_State;
+    LoadedLibrary m_Plugin;
+};
+
+}  // namespace veyrahost

@@ -1,0 +1,54 @@
+// HostTrace and HostGraphics.
+#include <cstdarg>
+#include <cstdio>
+
+#include "host_state.h"
+
+namespace veyrahost::detail {
+
+namespace {
+
+std::string FormatArguments(const char* format, va_list args) {
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length <= 0) return {};
+    std::string text(static_cast<size_t>(length), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, args);
+    return text;
+}
+
+// A real C variadic function: the plug-in passes printf arguments through.
+void Trace(int32_t level, const char* format, ...) {
+    TraceLine line{level, format != nullptr ? format : "", {}};
+    if (format != nullptr) {
+        va_list args;
+        va_start(args, format);
+        line.text = FormatArguments(format, args);
+        va_end(args);
+    }
+    std::function<void(const TraceLine&)> listener;
+    RecordEntry("Trace", [&](HostSimulator::State& host) {
+        host.traceLines.push_back(line);
+        listener = host.traceListener;
+    });
+    if (listener) listener(line);
+}
+
+uint32_t GetRenderer() {
+    uint32_t renderer = 0;
+    RecordEntry("GetRenderer",
+                [&](HostSimulator::State& host) { renderer = host.config.renderer; });
+    return renderer;
+}
+
+HostTrace g_Trace{Trace};
+HostGraphics g_Graphics{GetRenderer};
+
+}  // namespace
+
+HostTrace* TraceTable() { return &g_Trace; }
+HostGraphics* GraphicsTable() { return &g_Graphics; }
+
+}  // namespace veyrahost::detail

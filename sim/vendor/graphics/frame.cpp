@@ -1,0 +1,29 @@
+// The per-frame cycle: timing hint, begin, sync signals, end.
+#include "common/vendor_function.h"
+
+extern "C" PlatformResult MLGraphicsBeginFrame(PlatformHandle client, const void* params,
+                                               void* frame, void* buffers) {
+    return sim::VendorCall(__func__, sim::Succeed);
+}
+
+extern "C" PlatformResult MLGraphicsBeginFrameEx(PlatformHandle client,
+                                                 const FrameParameters* params, FrameInfo* info) {
+    return sim::VendorCall(__func__, sim::Succeed);
+}
+
+extern "C" PlatformResult MLGraphicsEndFrame(PlatformHandle client, PlatformHandle frame) {
+    return sim::VendorCall(__func__, sim::Succeed);
+}
+
+extern "C" PlatformResult MLGraphicsInitFrameParams(void* params) {
+    return sim::VendorCall(__func__, sim::Succeed);
+}
+
+extern "C" PlatformResult MLGraphicsSetFrameTimingHint(PlatformHandle client, uint32_t hint) {
+    return sim::VendorCall(__func__, sim::Succeed);
+}
+
+extern "C" PlatformResult MLGraphicsSignalSyncObjectGL(PlatformHandle client,
+                                                       PlatformHandle sync) {
+    return sim::VendorCall(__func__, sim::Succeed);
+}

@@ -1,0 +1,20 @@
+// Controller tracker.
+#include "common/vendor_function.h"
+
+extern "C" PlatformResult MLControllerCreate(const void* config, PlatformHandle* out) {
+    return sim::VendorCall(__func__, [&] { return sim::CreateHandle(out); });
+}
+
+extern "C" PlatformResult MLControllerCreateEx(const ControllerConfiguration* config,
+                                               PlatformHandle* out) {
+    return sim::VendorCall(__func__, [&] { return sim::CreateHandle(out); });
+}
+
+extern "C" PlatformResult MLControllerDestroy(PlatformHandle tracker) {
+    return sim::VendorCall(__func__, sim::Succeed);
+}
+
+extern "C" PlatformResult MLControllerGetState(PlatformHandle tracker,
+                                               ControllerTrackingState* states) {
+    return sim::VendorCall(__func__, sim::Succeed);
+}

@@ -1,0 +1,35 @@
+// Hand tracker. The variant build leaves out MLHandTrackingGetDataEx, so that
+// the plug-in meets a loaded library that lacks one function.
+#include "common/vendor_function.h"
+
+extern "C" PlatformResult MLHandTrackingCreate(PlatformHandle* out) {
+    return sim::VendorCall(__func__, [&] { return sim::CreateHandle(out); });
+}
+
+extern "C" PlatformResult MLHandTrackingDestroy(PlatformHandle tracker) {
+    return sim::VendorCall(__func__, sim::Succeed);
+}
+
+extern "C" PlatformResult MLHandTrackingGetConfiguration(PlatformHandle tracker, void* out) {
+    return sim::VendorCall(__func__, sim::Succeed);
+}
+
+extern "C" PlatformResult MLHandTrackingGetData(PlatformHandle tracker, void* out) {
+    return sim::VendorCall(__func__, sim::Succeed);
+}
+
+#if !defined(SIM_WITHOUT_HAND_DATA_EX)
+extern "C" PlatformResult MLHandTrackingGetDataEx(PlatformHandle tracker, HandTrackingData* out) {
+    return sim::VendorCall(__func__, sim::Succeed);
+}
+#endif
+
+extern "C" PlatformResult MLHandTrackingGetStaticData(PlatformHandle tracker,
+                                                      HandTrackingStaticData* out) {
+    return sim::VendorCall(__func__, sim::Succeed);
+}
+
+extern "C" PlatformResult MLHandTrackingSetConfiguration(PlatformHandle tracker,
+                                                         const HandTrackingConfiguration* config) {
+    return sim::VendorCall(__func__, sim::Succeed);
+}
