@@ -4,12 +4,11 @@
 #include "platform/os.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
+#include <cstdlib>
 
 namespace os {
 
@@ -17,11 +16,11 @@ const char* const kLibraryFileFormat = "%s.so";
 
 ModuleHandle LoadModule(const char* fileName) {
     // dlopen never searches the current directory for a bare name, so look
-    // there first, as LoadLibraryA does.
-    struct stat info{};
+    // there first, as LoadLibraryA does. The absolute path matters: dlopen
+    // takes a relative path it has seen before for the library it loaded then,
+    // even from another directory.
     char local[PATH_MAX];
-    if (stat(fileName, &info) == 0 &&
-        snprintf(local, sizeof local, "./%s", fileName) < static_cast<int>(sizeof local)) {
+    if (realpath(fileName, local) != nullptr) {
         if (void* module = dlopen(local, RTLD_NOW | RTLD_LOCAL)) return module;
     }
     return dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
