@@ -23,6 +23,12 @@ void* LoadedLibrary::Find(const char* name) const {
     return m_Module == nullptr ? nullptr : dlsym(m_Module, name);
 }
 
+bool IsResidentByName(const std::string& fileName) {
+    void* module = dlopen(fileName.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (module != nullptr) dlclose(module);
+    return module != nullptr;
+}
+
 std::string ExecutableDirectory() {
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);

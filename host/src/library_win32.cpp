@@ -20,6 +20,10 @@ void* LoadedLibrary::Find(const char* name) const {
     return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(m_Module), name));
 }
 
+bool IsResidentByName(const std::string& fileName) {
+    return GetModuleHandleA(fileName.c_str()) != nullptr;
+}
+
 std::string ExecutableDirectory() {
     char path[MAX_PATH];
     const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);

@@ -28,6 +28,12 @@ private:
     void* m_Module = nullptr;
 };
 
+// Whether the loader would hand back an already loaded library for this
+// bare file name, wherever the current directory points (Windows reuses a
+// loaded module of the same base name; the vendor libraries on Linux carry
+// no soname, so there the answer is no).
+bool IsResidentByName(const std::string& fileName);
+
 // The folder of the running executable; empty when it cannot be told.
 std::string ExecutableDirectory();
 

@@ -1,0 +1,35 @@
+// The built plug-in loaded through the host simulator, over a freshly reset
+// simulated device. The plug-in stays loaded for the whole run; each test
+// hands it a registry of its own through ZylkoPluginLoad.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "simdevice/control.h"
+#include "veyrahost/host_simulator.h"
+
+class PluginTest : public ::testing::Test {
+protected:
+    void SetUp() override { sim_reset(); }
+
+    // A new host offering `config`, with the plug-in loaded into it.
+    veyrahost::HostSimulator& Load(veyrahost::HostConfig config = {}) {
+        m_Host.reset();  // one host at a time: the old one detaches first
+        m_Host = std::make_unique<veyrahost::HostSimulator>(config);
+        std::string error;
+        EXPECT_TRUE(m_Host->LoadPlugin(veyrahost::DefaultPluginPath(), &error)) << error;
+        return *m_Host;
+    }
+
+    template <typename Function>
+    Function Export(const char* name) {
+        void* address = m_Host->FindExport(name);
+        EXPECT_NE(address, nullptr) << name;
+        return reinterpret_cast<Function>(address);
+    }
+
+    std::unique_ptr<veyrahost::HostSimulator> m_Host;
+};

@@ -1,0 +1,50 @@
+// Messages reach the host's trace exactly when the registry offers one: a
+// library missing from the vendor folder is the message here.
+#include <string>
+
+#include "plugin_fixture.h"
+#include "unit/support/scoped_directory.h"
+
+namespace {
+
+struct TraceCase {
+    const char* name;
+    veyrahost::HostConfig config;
+    bool traced;
+};
+
+class TraceTest : public PluginTest, public ::testing::WithParamInterface<TraceCase> {};
+
+TEST_P(TraceTest, MissingLibraryIsTracedOnlyThroughOfferedTrace) {
+    const std::string remoteFile = std::string("ml_remote") + veyrahost::kLibrarySuffix;
+    if (veyrahost::IsResidentByName(remoteFile)) {
+        GTEST_SKIP() << remoteFile << " is loaded already; the loader would reuse it";
+    }
+    Load();  // a host with a trace first: a stale trace pointer would show below
+    veyrahost::HostSimulator& host = Load(GetParam().config);
+    const ScopedDirectory emptyRun(EmptyRunDirectory());
+
+    EXPECT_EQ(Export<uint8_t (*)()>("Veyra_RemoteInitialize")(), 0);
+
+    const auto lines = host.TraceLines();
+    if (!GetParam().traced) {
+        EXPECT_TRUE(lines.empty());
+        return;
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, 0);
+    EXPECT_EQ(lines[0].format, "[ML] Unable to load %s\n");
+    EXPECT_EQ(lines[0].text, "[ML] Unable to load ml_remote\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registries, TraceTest,
+    ::testing::Values(
+        TraceCase{"Full", {}, true},
+        TraceCase{"TraceOnly",
+                  {.graphics = false, .display = false, .input = false, .meshing = false},
+                  true},
+        TraceCase{"WithoutTrace", {.trace = false}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
