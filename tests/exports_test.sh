@@ -7,7 +7,7 @@ expected=$(sort "$list")
 case "$library" in
   *.dll)
     dump=$(x86_64-w64-mingw32-objdump -p "$library")
-    actual=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" | grep -o '\] .*' | cut -c3- | sort)
+    actual=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" | grep -E $'^\t\\[ *[0-9]+\\] ' | sed -E 's/^.*\] //' | sort)
     imports=$(grep 'DLL Name:' <<<"$dump" | awk '{print $3}')
     for dll in $imports; do
       case "${dll,,}" in

@@ -10,20 +10,26 @@
 
 namespace {
 
-TEST(LoadPlatformLibrary, RestoresTheCurrentDirectoryOnSuccessAndFailure) {
-    for (const std::filesystem::path& run : {std::filesystem::path(VEYRA_RUN_DIR), EmptyRunDirectory()}) {
-        ScopedDirectory directory(run);
-        TraceCapture trace;
-        const auto before = std::filesystem::current_path();
-        os::ModuleHandle found = LoadPlatformLibrary("ml_remote");
-        EXPECT_EQ(std::filesystem::current_path(), before);
-        os::ModuleHandle missing = LoadPlatformLibrary("no_such_library");
-        EXPECT_EQ(std::filesystem::current_path(), before);
+void ExpectDirectoryRestored(const std::filesystem::path& run, bool vendorFolderPresent) {
+    ScopedDirectory directory(run);
+    TraceCapture trace;
+    const auto before = std::filesystem::current_path();
+    os::ModuleHandle found = LoadPlatformLibrary("ml_remote");
+    EXPECT_EQ(std::filesystem::current_path(), before);
+    os::ModuleHandle missing = LoadPlatformLibrary("no_such_library");
+    EXPECT_EQ(std::filesystem::current_path(), before);
 
-        EXPECT_EQ(found != nullptr, run == std::filesystem::path(VEYRA_RUN_DIR));
-        EXPECT_EQ(missing, nullptr);
-        EXPECT_EQ(trace.Lines().back().text, "[ML] Unable to load no_such_library\n");
-    }
+    EXPECT_EQ(found != nullptr, vendorFolderPresent);
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_EQ(trace.Lines().back().text, "[ML] Unable to load no_such_library\n");
+}
+
+TEST(LoadPlatformLibrary, RestoresTheCurrentDirectoryAfterEachAttempt) {
+    ExpectDirectoryRestored(VEYRA_RUN_DIR, true);
+}
+
+TEST(LoadPlatformLibraryWithoutLibrary, RestoresTheCurrentDirectoryWithoutTheFolder) {
+    ExpectDirectoryRestored(EmptyRunDirectory(), false);
 }
 
 TEST(ResolveSymbol, NullModuleKeepsTheEntry) {
