@@ -6,8 +6,7 @@ namespace veyrahost::detail {
 
 namespace {
 
-int32_t RegisterLifecycleProvider(const char* plugin, const char* id,
-                                  LifecycleProvider* provider) {
+int32_t RegisterLifecycleProvider(const char* plugin, const char* id, LifecycleProvider* provider) {
     return RegisterLifecycle(HostInterface::Display, plugin, id, provider);
 }
 
@@ -35,8 +34,8 @@ int32_t DestroyTexture(uint64_t handle, uint32_t id) {
 }
 
 HostDisplay g_Display{
-    RegisterLifecycleProvider, nullptr,         RegisterGraphicsThreadProvider,
-    CreateTexture,             QueryTextureDesc, DestroyTexture,
+    RegisterLifecycleProvider, nullptr,        RegisterGraphicsThreadProvider, CreateTexture,
+    QueryTextureDesc,          DestroyTexture,
 };
 
 }  // namespace

@@ -6,8 +6,7 @@ namespace veyrahost::detail {
 
 namespace {
 
-int32_t RegisterLifecycleProvider(const char* plugin, const char* id,
-                                  LifecycleProvider* provider) {
+int32_t RegisterLifecycleProvider(const char* plugin, const char* id, LifecycleProvider* provider) {
     return RegisterLifecycle(HostInterface::Input, plugin, id, provider);
 }
 

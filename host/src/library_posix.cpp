@@ -1,9 +1,9 @@
-#include "veyrahost/library.h"
-
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
+
+#include "veyrahost/library.h"
 
 namespace veyrahost {
 

@@ -1,6 +1,6 @@
-#include "veyrahost/library.h"
-
 #include <windows.h>
+
+#include "veyrahost/library.h"
 
 namespace veyrahost {
 

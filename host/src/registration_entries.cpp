@@ -6,11 +6,10 @@ namespace veyrahost::detail {
 
 int32_t RegisterLifecycle(HostInterface via, const char* plugin, const char* id,
                           LifecycleProvider* provider) {
-    const bool recorded =
-        RecordEntry("RegisterLifecycleProvider", [&](HostSimulator::State& host) {
-            host.lifecycleRegistrations.push_back(
-                {via, plugin != nullptr ? plugin : "", id != nullptr ? id : "", provider});
-        });
+    const bool recorded = RecordEntry("RegisterLifecycleProvider", [&](HostSimulator::State& host) {
+        host.lifecycleRegistrations.push_back(
+            {via, plugin != nullptr ? plugin : "", id != nullptr ? id : "", provider});
+    });
     return recorded && provider != nullptr ? 0 : 1;
 }
 

@@ -33,7 +33,8 @@ void PrintVendorFolder() {
 
 void PrintRemote(const veyrahost::HostSimulator& host) {
     using RemoteInitialize = uint8_t (*)();
-    auto remoteInitialize = reinterpret_cast<RemoteInitialize>(host.FindExport("Veyra_RemoteInitialize"));
+    auto remoteInitialize =
+        reinterpret_cast<RemoteInitialize>(host.FindExport("Veyra_RemoteInitialize"));
     if (remoteInitialize == nullptr) {
         std::printf("Veyra_RemoteInitialize: not exported\n");
         return;
@@ -44,8 +45,8 @@ void PrintRemote(const veyrahost::HostSimulator& host) {
 void PrintApiTables() {
     std::printf("vendor functions reached, per API table:\n");
     for (const ApiTableCalls& table : ApiTableCallCounts()) {
-        std::printf("  %-16s %-22s %2u of %2u functions, %llu calls\n", table.table,
-                    table.library, table.functionsCalled, table.functions,
+        std::printf("  %-16s %-22s %2u of %2u functions, %llu calls\n", table.table, table.library,
+                    table.functionsCalled, table.functions,
                     static_cast<unsigned long long>(table.calls));
     }
 }

@@ -7,9 +7,9 @@
 #include "veyrahost/host_simulator.h"
 
 struct XrHostOptions {
-    std::string pluginPath;      // default: the plug-in next to xrhost
-    uint32_t frames = 0;         // frames to drive once the demo runs frames
-    bool printTrace = true;      // echo trace lines as they arrive
+    std::string pluginPath;  // default: the plug-in next to xrhost
+    uint32_t frames = 0;     // frames to drive once the demo runs frames
+    bool printTrace = true;  // echo trace lines as they arrive
     bool remoteConfigured = false;
     veyrahost::HostConfig host;  // interfaces offered, renderer id
 };

@@ -35,11 +35,11 @@ std::vector<VendorLibraryFile> VendorLibraryFiles() {
 std::vector<ApiTableCalls> ApiTableCallCounts() {
     std::vector<ApiTableCalls> rows;
 #define XRHOST_COUNT_FUNCTION(name, result, params) CountFunction(row, #name);
-#define XRHOST_COUNT_TABLE(Table, library, LIST)   \
-    {                                              \
+#define XRHOST_COUNT_TABLE(Table, library, LIST)     \
+    {                                                \
         ApiTableCalls row{#Table, library, 0, 0, 0}; \
-        LIST(XRHOST_COUNT_FUNCTION)                \
-        rows.push_back(row);                       \
+        LIST(XRHOST_COUNT_FUNCTION)                  \
+        rows.push_back(row);                         \
     }
     VEYRA_API_TABLES(XRHOST_COUNT_TABLE)
 #undef XRHOST_COUNT_TABLE

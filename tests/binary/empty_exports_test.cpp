@@ -4,8 +4,9 @@
 namespace {
 
 constexpr const char* kEmptyExports[] = {
-    "ZylkoPluginUnload",     "Veyra_GesturesDestroy", "Veyra_GesturesUpdate",
-    "Veyra_RemoteSetLoaderCallback", "Veyra_RemoteShutdown",  "Veyra_SetLibraryPath",
+    "ZylkoPluginUnload",    "Veyra_GesturesDestroy",
+    "Veyra_GesturesUpdate", "Veyra_RemoteSetLoaderCallback",
+    "Veyra_RemoteShutdown", "Veyra_SetLibraryPath",
 };
 
 TEST_F(PluginTest, EmptyExportsShareOneFunctionThatDoesNothing) {

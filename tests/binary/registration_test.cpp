@@ -53,16 +53,17 @@ TEST_P(RegistrationTest, RegistersOneProviderPerOfferedSubsystem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Registries, RegistrationTest,
-    ::testing::Values(
-        RegistryCase{"Full", {}, {kDisplay, kInput, kMesh}},
-        RegistryCase{"TraceOnly",
-                     {.graphics = false, .display = false, .input = false, .meshing = false},
-                     {}},
-        RegistryCase{"WithoutDisplay", {.display = false}, {kInput, kMesh}},
-        RegistryCase{"WithoutInput", {.input = false}, {kDisplay, kMesh}},
-        RegistryCase{"DisplayOnly", {.input = false, .meshing = false}, {kDisplay}},
-        RegistryCase{"WithoutGraphicsAndTrace", {.graphics = false, .trace = false},
-                     {kDisplay, kInput, kMesh}}),
+    ::testing::Values(RegistryCase{"Full", {}, {kDisplay, kInput, kMesh}},
+                      RegistryCase{
+                          "TraceOnly",
+                          {.graphics = false, .display = false, .input = false, .meshing = false},
+                          {}},
+                      RegistryCase{"WithoutDisplay", {.display = false}, {kInput, kMesh}},
+                      RegistryCase{"WithoutInput", {.input = false}, {kDisplay, kMesh}},
+                      RegistryCase{"DisplayOnly", {.input = false, .meshing = false}, {kDisplay}},
+                      RegistryCase{"WithoutGraphicsAndTrace",
+                                   {.graphics = false, .trace = false},
+                                   {kDisplay, kInput, kMesh}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

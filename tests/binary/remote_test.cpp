@@ -1,5 +1,7 @@
 // Veyra_RemoteInitialize reaches the simulated device through the real
-// loader: what the device reports, and what an injected failure does.
+// loader: what the device reports, and what an injected failure does. The
+// flag set here is read by ml_remote, so the test and the vendor libraries
+// share one device.
 #include <optional>
 #include <string>
 

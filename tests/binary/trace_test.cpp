@@ -39,12 +39,12 @@ TEST_P(TraceTest, MissingLibraryIsTracedOnlyThroughOfferedTrace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Registries, TraceTest,
-    ::testing::Values(
-        TraceCase{"Full", {}, true},
-        TraceCase{"TraceOnly",
-                  {.graphics = false, .display = false, .input = false, .meshing = false},
-                  true},
-        TraceCase{"WithoutTrace", {.trace = false}, false}),
+    ::testing::Values(TraceCase{"Full", {}, true},
+                      TraceCase{
+                          "TraceOnly",
+                          {.graphics = false, .display = false, .input = false, .meshing = false},
+                          true},
+                      TraceCase{"WithoutTrace", {.trace = false}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

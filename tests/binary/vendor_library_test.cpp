@@ -32,8 +32,8 @@ std::vector<VendorFunction> AllVendorFunctions() {
 }
 
 veyrahost::LoadedLibrary OpenVendorLibrary(const std::string& runDirectory, const char* library) {
-    const std::string path = runDirectory + "/Assets/Plugins/Lumin/Editor/x64/" + library +
-                             veyrahost::kLibrarySuffix;
+    const std::string path =
+        runDirectory + "/Assets/Plugins/Lumin/Editor/x64/" + library + veyrahost::kLibrarySuffix;
     veyrahost::LoadedLibrary loaded;
     std::string error;
     EXPECT_TRUE(loaded.Open(path, &error)) << error;
@@ -54,23 +54,25 @@ TEST_P(VendorFolderTest, ExportsEveryTableFunction) {
         SCOPED_TRACE(std::string(function.library) + " " + function.name);
         const veyrahost::LoadedLibrary library =
             OpenVendorLibrary(folder.runDirectory, function.library);
-        const bool lacking = folder.lacking != nullptr && std::string(function.name) == folder.lacking;
+        const bool lacking =
+            folder.lacking != nullptr && std::string(function.name) == folder.lacking;
         EXPECT_EQ(library.Find(function.name) == nullptr, lacking);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, VendorFolderTest,
-    ::testing::Values(FolderCase{"Run", VEYRA_RUN_DIR, nullptr},
-                      FolderCase{"MissingSymbol", VEYRA_VARIANT_RUN_DIR, "MLHandTrackingGetDataEx"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Folders, VendorFolderTest,
+                         ::testing::Values(FolderCase{"Run", VEYRA_RUN_DIR, nullptr},
+                                           FolderCase{"MissingSymbol", VEYRA_VARIANT_RUN_DIR,
+                                                      "MLHandTrackingGetDataEx"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 using HeadTrackingCreate = PlatformResult (*)(PlatformHandle*);
 
 TEST(SimulatedDeviceTest, CountsCallsAndNumbersHandlesFromReset) {
     const veyrahost::LoadedLibrary perception =
         OpenVendorLibrary(VEYRA_RUN_DIR, "ml_perception_client");
-    const auto create = reinterpret_cast<HeadTrackingCreate>(perception.Find("MLHeadTrackingCreate"));
+    const auto create =
+        reinterpret_cast<HeadTrackingCreate>(perception.Find("MLHeadTrackingCreate"));
     ASSERT_NE(create, nullptr);
 
     sim_reset();

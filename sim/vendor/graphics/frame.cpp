@@ -23,7 +23,6 @@ extern "C" PlatformResult MLGraphicsSetFrameTimingHint(PlatformHandle client, ui
     return sim::VendorCall(__func__, sim::Succeed);
 }
 
-extern "C" PlatformResult MLGraphicsSignalSyncObjectGL(PlatformHandle client,
-                                                       PlatformHandle sync) {
+extern "C" PlatformResult MLGraphicsSignalSyncObjectGL(PlatformHandle client, PlatformHandle sync) {
     return sim::VendorCall(__func__, sim::Succeed);
 }

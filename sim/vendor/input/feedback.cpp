@@ -9,8 +9,7 @@ extern "C" PlatformResult MLInputStartControllerFeedbackPatternEffectLED(
 
 extern "C" PlatformResult MLInputStartControllerFeedbackPatternLED(PlatformHandle input,
                                                                    uint8_t controller,
-                                                                   uint32_t pattern,
-                                                                   uint32_t color,
+                                                                   uint32_t pattern, uint32_t color,
                                                                    uint32_t duration) {
     return sim::VendorCall(__func__, sim::Succeed);
 }

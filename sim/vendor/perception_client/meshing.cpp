@@ -15,8 +15,7 @@ extern "C" PlatformResult MLMeshingFreeResource(PlatformHandle client,
     return sim::VendorCall(__func__, sim::Succeed);
 }
 
-extern "C" PlatformResult MLMeshingGetMeshInfoResult(PlatformHandle client,
-                                                     PlatformHandle request,
+extern "C" PlatformResult MLMeshingGetMeshInfoResult(PlatformHandle client, PlatformHandle request,
                                                      MeshInfoResult* out) {
     return sim::VendorCall(__func__, sim::Succeed);
 }

@@ -5,9 +5,9 @@
 
 extern "C" const char* MLSnapshotGetResultString(uint32_t result) {
     sim::CountCall(__func__);
-    static const char* const kNames[] = {"Ok",     "Pending",      "Timeout",
-                                         "Locked", "UnspecifiedFailure", "InvalidParam",
-                                         "AllocFailed", "PrivilegeDenied", "NotImplemented"};
+    static const char* const kNames[] = {
+        "Ok",           "Pending",     "Timeout",         "Locked",        "UnspecifiedFailure",
+        "InvalidParam", "AllocFailed", "PrivilegeDenied", "NotImplemented"};
     if (result == kSnapshotPoseNotFound) return "PoseNotFound";
     return result < std::size(kNames) ? kNames[result] : "Unknown";
 }
