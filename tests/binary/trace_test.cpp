@@ -1,5 +1,7 @@
 // Messages reach the host's trace exactly when the registry offers one: a
-// library missing from the vendor folder is the message here.
+// library missing from the vendor folder is the message here. Runs in a
+// process of its own (the suite name says so), where no vendor library is
+// loaded yet.
 #include <string>
 
 #include "plugin_fixture.h"
@@ -13,9 +15,9 @@ struct TraceCase {
     bool traced;
 };
 
-class TraceTest : public PluginTest, public ::testing::WithParamInterface<TraceCase> {};
+class TraceWithoutLibraryTest : public PluginTest, public ::testing::WithParamInterface<TraceCase> {};
 
-TEST_P(TraceTest, MissingLibraryIsTracedOnlyThroughOfferedTrace) {
+TEST_P(TraceWithoutLibraryTest, MissingLibraryIsTracedOnlyThroughOfferedTrace) {
     const std::string remoteFile = std::string("ml_remote") + veyrahost::kLibrarySuffix;
     if (veyrahost::IsResidentByName(remoteFile)) {
         GTEST_SKIP() << remoteFile << " is loaded already; the loader would reuse it";
@@ -38,7 +40,7 @@ TEST_P(TraceTest, MissingLibraryIsTracedOnlyThroughOfferedTrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Registries, TraceTest,
+    Registries, TraceWithoutLibraryTest,
     ::testing::Values(TraceCase{"Full", {}, true},
                       TraceCase{
                           "TraceOnly",
