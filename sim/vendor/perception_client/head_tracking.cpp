@@ -1,30 +1,48 @@
-// Head tracker.
+// Head tracker. The state record is read as the caller's bytes: a 32-bit
+// mode at offset 0, a float confidence at offset 4.
+#include <cstring>
+
 #include "common/vendor_function.h"
+#include "simdevice/perception_hooks.h"
 
 extern "C" PlatformResult MLHeadTrackingCreate(PlatformHandle* out) {
-    return sim::VendorCall(__func__, [&] { return sim::CreateHandle(out); });
+    return sim::VendorCall(__func__, [&] {
+        return static_cast<PlatformResult>(simdevice_head_tracker_create(out));
+    });
 }
 
 extern "C" PlatformResult MLHeadTrackingDestroy(PlatformHandle tracker) {
-    return sim::VendorCall(__func__, sim::Succeed);
+    return sim::VendorCall(__func__, [&] {
+        return static_cast<PlatformResult>(simdevice_head_tracker_destroy(tracker));
+    });
 }
 
 extern "C" PlatformResult MLHeadTrackingGetMapEvents(PlatformHandle tracker, uint64_t* out) {
     return sim::VendorCall(__func__, [&] {
-        if (out == nullptr) return kPlatformInvalidParam;
-        *out = 0;
-        return kPlatformOk;
+        return static_cast<PlatformResult>(simdevice_head_tracker_map_events(tracker, out));
     });
 }
 
 extern "C" PlatformResult MLHeadTrackingGetState(PlatformHandle tracker, HeadTrackingState* out) {
-    return sim::VendorCall(__func__, sim::Succeed);
+    return sim::VendorCall(__func__, [&] {
+        if (out == nullptr) return kPlatformInvalidParam;
+        uint32_t mode = 0;
+        float confidence = 0.0f;
+        const auto result =
+            static_cast<PlatformResult>(simdevice_head_tracker_state(tracker, &mode, &confidence));
+        if (result == kPlatformOk) {
+            auto* bytes = reinterpret_cast<unsigned char*>(out);
+            std::memcpy(bytes, &mode, sizeof mode);
+            std::memcpy(bytes + 4, &confidence, sizeof confidence);
+        }
+        return result;
+    });
 }
 
 extern "C" PlatformResult MLHeadTrackingGetStaticData(PlatformHandle tracker, FrameUid* out) {
     return sim::VendorCall(__func__, [&] {
         if (out == nullptr) return kPlatformInvalidParam;
-        *out = FrameUid{tracker, 1};  // the head's coordinate frame
-        return kPlatformOk;
+        return static_cast<PlatformResult>(
+            simdevice_head_tracker_frame(tracker, &out->first, &out->second));
     });
 }

@@ -1,31 +1,35 @@
 // Perception service lifetime and frame snapshots.
 #include "common/vendor_function.h"
-
-namespace {
-
-// Stands for the current snapshot until the perception model lands.
-char g_Snapshot;
-
-}  // namespace
+#include "simdevice/perception_hooks.h"
 
 extern "C" PlatformResult MLPerceptionGetSnapshot(PlatformSnapshot* out) {
     return sim::VendorCall(__func__, [&] {
-        if (out == nullptr) return kPlatformInvalidParam;
-        *out = &g_Snapshot;
-        return kPlatformOk;
+        return static_cast<PlatformResult>(simdevice_snapshot_take(out));
     });
 }
 
+// The settings record carries nothing the simulated service reads.
 extern "C" PlatformResult MLPerceptionInitSettings(PerceptionSettings* out) {
-    return sim::VendorCall(__func__, sim::Succeed);
+    return sim::VendorCall(__func__, [&] {
+        return out == nullptr ? kPlatformInvalidParam : kPlatformOk;
+    });
 }
 
 extern "C" PlatformResult MLPerceptionReleaseSnapshot(PlatformSnapshot snap) {
-    return sim::VendorCall(__func__, sim::Succeed);
+    return sim::VendorCall(__func__, [&] {
+        return static_cast<PlatformResult>(simdevice_snapshot_release(snap));
+    });
 }
 
-extern "C" PlatformResult MLPerceptionShutdown() { return sim::VendorCall(__func__, sim::Succeed); }
+extern "C" PlatformResult MLPerceptionShutdown() {
+    return sim::VendorCall(__func__, [] {
+        return static_cast<PlatformResult>(simdevice_perception_shutdown());
+    });
+}
 
 extern "C" PlatformResult MLPerceptionStartup(PerceptionSettings* settings) {
-    return sim::VendorCall(__func__, sim::Succeed);
+    return sim::VendorCall(__func__, [&] {
+        if (settings == nullptr) return kPlatformInvalidParam;
+        return static_cast<PlatformResult>(simdevice_perception_startup());
+    });
 }

@@ -1,7 +1,9 @@
 // Pose look-ups in a snapshot.
+#include <cstring>
 #include <iterator>
 
 #include "common/vendor_function.h"
+#include "simdevice/perception_hooks.h"
 
 extern "C" const char* MLSnapshotGetResultString(uint32_t result) {
     sim::CountCall(__func__);
@@ -12,12 +14,14 @@ extern "C" const char* MLSnapshotGetResultString(uint32_t result) {
     return result < std::size(kNames) ? kNames[result] : "Unknown";
 }
 
-// Every frame sits at the origin, unrotated, until the pose model lands.
 extern "C" PlatformResult MLSnapshotGetTransform(const void* snapshot, const FrameUid* id,
                                                  PlatformTransform* out) {
     return sim::VendorCall(__func__, [&] {
         if (snapshot == nullptr || id == nullptr || out == nullptr) return kPlatformInvalidParam;
-        *out = PlatformTransform{{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}};
-        return kPlatformOk;
+        float transform[7];
+        const auto result = static_cast<PlatformResult>(
+            simdevice_snapshot_transform(snapshot, id->first, id->second, transform));
+        if (result == kPlatformOk) std::memcpy(out, transform, sizeof transform);
+        return result;
     });
 }

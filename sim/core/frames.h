@@ -1,0 +1,38 @@
+// The simulated world's coordinate frames, as snapshots capture them. A
+// frame either stands still or follows a path of the simulated clock; other
+// subsystems of the simulator add their own frames here (controller streams,
+// eyes, hand key points, image targets).
+//
+// Threads: any; every call holds the device mutex (DeviceLock).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "device.h"
+#include "platform/platform_types.h"
+
+namespace sim {
+
+// The frame's transform at a time on the simulated clock (nanoseconds).
+using FramePath = std::function<PlatformTransform(uint64_t nanoseconds)>;
+
+struct CapturedFrame {
+    FrameUid id;
+    PlatformTransform transform;
+};
+
+void SetFramePath(const DeviceLock& lock, FrameUid id, FramePath path);
+void SetFrameTransform(const DeviceLock& lock, FrameUid id, PlatformTransform transform);
+void RemoveFrame(const DeviceLock& lock, FrameUid id);
+
+// Every frame's transform at `nanoseconds`, in the order the frames were added.
+std::vector<CapturedFrame> CaptureFrames(const DeviceLock& lock, uint64_t nanoseconds);
+
+inline constexpr FrameUid kHeadFrame{0x0000000048454144ull, 1};  // "HEAD"
+
+// The scripted head path.
+PlatformTransform HeadPathTransform(uint64_t nanoseconds);
+
+}  // namespace sim
