@@ -1,20 +1,60 @@
-// Scripting-layer exports of the meshing settings and confidence.
+// Scripting-layer exports of the meshing settings, the handlers and the
+// per-vertex confidence. Each does nothing (returning 0, null or false)
+// while there is no provider; null arguments are refused the same way.
+//
+// Threads: any (see meshing/meshing_provider.h).
 #include <cstdint>
 
 #include "core/export.h"
+#include "core/host_meshing_records.h"
+#include "meshing/meshing_lifecycle.h"
+#include "meshing/meshing_provider.h"
 
-using StartedHandler = void (*)(uint64_t);
-using StoppedHandler = void (*)();
+// Host convention in, the vendor's stored: centre (x, y, -z), rotation
+// (x, y, -z, -w), extents unchanged.
+VEYRA_EXPORT void Veyra_MeshingSetBounds(const float* center, const float* rotation,
+                                         const float* extents) {
+    if (center == nullptr || rotation == nullptr || extents == nullptr) return;
+    std::shared_ptr<MeshingProvider> provider = meshing::CurrentProvider();
+    if (!provider) return;
+    provider->SetBounds({{center[0], center[1], -center[2]},
+                         {rotation[0], rotation[1], -rotation[2], -rotation[3]},
+                         {extents[0], extents[1], extents[2]}});
+}
 
-VEYRA_EXPORT void Veyra_MeshingSetBounds(const float*, const float*, const float*) {}
-VEYRA_EXPORT void Veyra_MeshingSetDensity(float) {}
-VEYRA_EXPORT void Veyra_MeshingSetBatchSize(int32_t) {}
-VEYRA_EXPORT void Veyra_MeshingUpdateSettings(const void*) {}
+VEYRA_EXPORT void Veyra_MeshingSetDensity(float density) {
+    if (std::shared_ptr<MeshingProvider> provider = meshing::CurrentProvider()) {
+        provider->SetDensity(density);
+    }
+}
+
+VEYRA_EXPORT void Veyra_MeshingSetBatchSize(int32_t batchSize) {
+    if (std::shared_ptr<MeshingProvider> provider = meshing::CurrentProvider()) {
+        provider->SetBatchSize(batchSize);
+    }
+}
+
+VEYRA_EXPORT void Veyra_MeshingUpdateSettings(const MeshingSettingsRecord* settings) {
+    if (settings == nullptr) return;
+    if (std::shared_ptr<MeshingProvider> provider = meshing::CurrentProvider()) {
+        provider->UpdateSettings(*settings);
+    }
+}
+
 VEYRA_EXPORT uint8_t Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers(
-    StartedHandler, StoppedHandler) {
-    return 0;
+    StartedHandler started, StoppedHandler stopped) {
+    std::shared_ptr<MeshingProvider> provider = meshing::CurrentProvider();
+    if (!provider) return 0;
+    provider->SetHandlers(started, stopped);
+    return 1;
 }
-VEYRA_EXPORT const float* Veyra_MeshingAcquireConfidence(const void*, uint32_t*) {
-    return nullptr;
+
+// The pointer stays valid until a later pass replaces or erases the block's
+// data, or Shutdown.
+VEYRA_EXPORT const float* Veyra_MeshingAcquireConfidence(const MeshId* id, uint32_t* count) {
+    if (id == nullptr || count == nullptr) return nullptr;
+    std::shared_ptr<MeshingProvider> provider = meshing::CurrentProvider();
+    return provider ? provider->AcquireConfidence(*id, count) : nullptr;
 }
-VEYRA_EXPORT void Veyra_MeshingReleaseConfidence(const void*) {}
+
+VEYRA_EXPORT void Veyra_MeshingReleaseConfidence(const MeshId*) {}

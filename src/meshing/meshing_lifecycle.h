@@ -1,9 +1,17 @@
-// The "MagicLeap-Mesh" lifecycle callbacks that the plug-in entry registers.
+// The "MagicLeap-Mesh" lifecycle callbacks that the plug-in entry registers,
+// and the process-wide meshing provider with its MeshProviderCallbacks
+// record: created by Initialize, discarded by Shutdown.
 //
-// Threads: the thread on which the host drives its subsystems.
+// Threads: the lifecycle callbacks run on the thread on which the host drives
+// its subsystems; the provider and record are published under a small mutex
+// of their own, so the exports and the host's mesh callbacks may look them up
+// from any thread. A holder of the provider keeps it alive past Shutdown.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+class MeshingProvider;
 
 namespace meshing {
 
@@ -11,5 +19,8 @@ int32_t Initialize(uint64_t handle, void* userData);
 int32_t Start(uint64_t handle, void* userData);
 void Stop(uint64_t handle, void* userData);
 void Shutdown(uint64_t handle, void* userData);
+
+// The live provider, or empty before Initialize and after Shutdown.
+std::shared_ptr<MeshingProvider> CurrentProvider();
 
 }  // namespace meshing

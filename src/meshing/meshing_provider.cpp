@@ -1,0 +1,158 @@
+#include "meshing/meshing_provider.h"
+
+#include <chrono>
+#include <utility>
+
+namespace {
+
+double SteadySeconds() {
+    using Seconds = std::chrono::duration<double>;
+    return std::chrono::duration_cast<Seconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+MeshingProvider::MeshingProvider(std::shared_ptr<MeshingApi> api, HostMeshing* host)
+    : m_Api(std::move(api)), m_Host(host), m_Clock(SteadySeconds) {}
+
+// Shutdown releases the vendor resources; at library unload the vendor's
+// own state may already be gone, so nothing is called here.
+MeshingProvider::~MeshingProvider() = default;
+
+void MeshingProvider::InitSettings() {
+    std::lock_guard<std::mutex> guard(m_SettingsLock);
+    m_Api->MLMeshingInitSettings(&m_Settings);
+}
+
+// Start and Shutdown call the handlers after m_Lock is released, so that a
+// handler may use the confidence export there.
+bool MeshingProvider::TryStart() {
+    bool created;
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        if (m_Client.load() != kInvalidPlatformHandle) return true;
+        created = TryCreateClient();
+    }
+    if (created) CallStartedHandler();
+    return created;
+}
+
+void MeshingProvider::Shutdown() {
+    bool destroyed;
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        destroyed = DestroyClient();
+    }
+    if (destroyed) CallStoppedHandler();
+    std::lock_guard<std::mutex> guard(m_SettingsLock);
+    m_StartedHandler = nullptr;
+    m_StoppedHandler = nullptr;
+}
+
+// Client creation, steps 1 and 2; the caller then calls the started handler
+// (step 3) when a client was created.
+bool MeshingProvider::TryCreateClient() {
+    if (m_Client.load() != kInvalidPlatformHandle) return false;
+    const MeshingSettings settings = Settings();
+    PlatformHandle client = kInvalidPlatformHandle;
+    if (m_Api->MLMeshingCreateClient(&client, &settings) != kPlatformOk) return false;
+    m_Client.store(client);
+    return true;
+}
+
+// Client destruction, steps 1 to 3; the caller then calls the stopped
+// handler (step 4) when a client was destroyed.
+bool MeshingProvider::DestroyClient() {
+    PlatformHandle client = m_Client.load();
+    if (client == kInvalidPlatformHandle) return false;
+    if (m_InfoRequest != kInvalidPlatformHandle) {
+        m_Api->MLMeshingFreeResource(client, &m_InfoRequest);
+        m_InfoRequest = kInvalidPlatformHandle;
+    }
+    if (m_MeshRequest != kInvalidPlatformHandle) {
+        m_Api->MLMeshingFreeResource(client, &m_MeshRequest);
+        m_MeshRequest = kInvalidPlatformHandle;
+    }
+    m_Api->MLMeshingDestroyClient(&client);
+    m_Client.store(kInvalidPlatformHandle);
+    return true;
+}
+
+void MeshingProvider::CallStartedHandler() {
+    MeshingSettings settings;
+    StartedHandler started;
+    {
+        std::lock_guard<std::mutex> guard(m_SettingsLock);
+        settings = m_Settings;
+        started = m_StartedHandler;
+    }
+    if (started != nullptr) {
+        started((settings.flags & kMeshingFlagPointCloud) != 0 ? kStartedPointClouds
+                                                               : kStartedMeshes);
+    }
+}
+
+void MeshingProvider::CallStoppedHandler() {
+    StoppedHandler stopped;
+    {
+        std::lock_guard<std::mutex> guard(m_SettingsLock);
+        stopped = m_StoppedHandler;
+    }
+    if (stopped != nullptr) stopped();
+}
+
+void MeshingProvider::SetBounds(const MeshingBounds& bounds) {
+    std::lock_guard<std::mutex> guard(m_SettingsLock);
+    m_Bounds = bounds;
+}
+
+void MeshingProvider::SetDensity(float density) {
+    std::lock_guard<std::mutex> guard(m_SettingsLock);
+    m_Density = density;
+    m_SettingsDirty = 1;
+}
+
+void MeshingProvider::SetBatchSize(int32_t batchSize) {
+    std::lock_guard<std::mutex> guard(m_SettingsLock);
+    m_BatchSize = batchSize;
+}
+
+// The vendor call runs outside m_SettingsLock on a copy; a client being
+// re-created meanwhile at worst rejects it, and the dirty flag set here
+// re-creates it with the new settings at the next idle pass.
+void MeshingProvider::UpdateSettings(const MeshingSettings& settings) {
+    MeshingSettings copy;
+    {
+        std::lock_guard<std::mutex> guard(m_SettingsLock);
+        m_Settings = settings;
+        copy = m_Settings;
+    }
+    const PlatformHandle client = m_Client.load();
+    if (client == kInvalidPlatformHandle) return;
+    m_Api->MLMeshingUpdateSettings(client, &copy);
+    std::lock_guard<std::mutex> guard(m_SettingsLock);
+    m_SettingsDirty = 1;
+}
+
+void MeshingProvider::SetHandlers(StartedHandler started, StoppedHandler stopped) {
+    std::lock_guard<std::mutex> guard(m_SettingsLock);
+    m_StartedHandler = started;
+    m_StoppedHandler = stopped;
+}
+
+bool MeshingProvider::SettingsDirty() {
+    std::lock_guard<std::mutex> guard(m_SettingsLock);
+    return m_SettingsDirty != 0;
+}
+
+MeshingSettings MeshingProvider::Settings() {
+    std::lock_guard<std::mutex> guard(m_SettingsLock);
+    return m_Settings;
+}
+
+MeshingBounds MeshingProvider::Bounds() {
+    std::lock_guard<std::mutex> guard(m_SettingsLock);
+    return m_Bounds;
+}
