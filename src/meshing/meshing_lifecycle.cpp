@@ -18,14 +18,6 @@ struct MeshingInstance {
 };
 MeshingInstance g_Meshing;
 
-#define VEYRA_MESHING_ENTRY_PRESENT(name, result, params) \
-    &&!api.Missing(MeshingApi::k##name) && api.name != nullptr
-
-// Every entry the provider calls was found in the loaded library.
-bool IsComplete(const MeshingApi& api) { return true VEYRA_MESHING_API(VEYRA_MESHING_ENTRY_PRESENT); }
-
-#undef VEYRA_MESHING_ENTRY_PRESENT
-
 // The provider the host's callback names, while the record exists. User data
 // other than the live provider (a record of an earlier Initialize) is refused.
 std::shared_ptr<MeshingProvider> ProviderFor(void* userData) {
@@ -59,6 +51,15 @@ int32_t ReleaseMesh(uint64_t, void*, const MeshId*) {
 
 namespace meshing {
 
+#define VEYRA_MESHING_ENTRY_PRESENT(name, result, params) \
+    &&!api.Missing(MeshingApi::k##name) && api.name != nullptr
+
+bool IsCompleteMeshingApi(const MeshingApi& api) {
+    return true VEYRA_MESHING_API(VEYRA_MESHING_ENTRY_PRESENT);
+}
+
+#undef VEYRA_MESHING_ENTRY_PRESENT
+
 std::shared_ptr<MeshingProvider> CurrentProvider() {
     std::lock_guard<std::mutex> guard(g_Meshing.mutex);
     return g_Meshing.provider;
@@ -70,7 +71,7 @@ int32_t Initialize(uint64_t handle, void* userData) {
         if (host == nullptr) return int32_t{1};
         // 1. A complete table, or nothing is created.
         std::shared_ptr<MeshingApi> api = AcquireMeshingApi();
-        if (!api || !IsComplete(*api)) return int32_t{1};
+        if (!api || !IsCompleteMeshingApi(*api)) return int32_t{1};
         // 2. Record and provider, once.
         MeshProviderCallbacks* record;
         {

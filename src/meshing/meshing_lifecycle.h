@@ -12,6 +12,7 @@
 #include <memory>
 
 class MeshingProvider;
+struct MeshingApi;
 
 namespace meshing {
 
@@ -19,6 +20,9 @@ int32_t Initialize(uint64_t handle, void* userData);
 int32_t Start(uint64_t handle, void* userData);
 void Stop(uint64_t handle, void* userData);
 void Shutdown(uint64_t handle, void* userData);
+
+// Every entry the provider calls was found in the loaded library.
+bool IsCompleteMeshingApi(const MeshingApi& api);
 
 // The live provider, or empty before Initialize and after Shutdown.
 std::shared_ptr<MeshingProvider> CurrentProvider();

@@ -1,0 +1,125 @@
+// The lifecycle callbacks and the exports through the process-wide provider,
+// over the simulated device, without any vendor library, and with a table
+// that lacks a function.
+#include <gtest/gtest.h>
+
+#include "meshing/meshing_lifecycle.h"
+#include "meshing/meshing_provider.h"
+#include "meshing_fake_vendor.h"
+#include "simdevice/control.h"
+#include "support/scoped_directory.h"
+
+extern "C" {
+void Veyra_MeshingSetBounds(const float*, const float*, const float*);
+void Veyra_MeshingSetDensity(float);
+void Veyra_MeshingSetBatchSize(int32_t);
+void Veyra_MeshingUpdateSettings(const MeshingSettingsRecord*);
+uint8_t Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers(StartedHandler,
+                                                                      StoppedHandler);
+const float* Veyra_MeshingAcquireConfidence(const MeshId*, uint32_t*);
+void Veyra_MeshingReleaseConfidence(const MeshId*);
+}
+
+namespace {
+
+int g_Stopped = 0;
+void CountStarted(uint64_t) {}
+void CountStopped() { ++g_Stopped; }
+
+// Every export without a provider: no effect, no vendor call.
+void ExpectExportsInert() {
+    sim_reset();
+    const float center[3] = {1, 2, 3}, rotation[4] = {0, 0, 0, 1}, extents[3] = {1, 1, 1};
+    const MeshingSettingsRecord settings{1, 2, 3};
+    const MeshId id{0, 1};
+    Veyra_MeshingSetBounds(center, rotation, extents);
+    Veyra_MeshingSetDensity(0.5f);
+    Veyra_MeshingSetBatchSize(3);
+    Veyra_MeshingUpdateSettings(&settings);
+    EXPECT_EQ(Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers(CountStarted, CountStopped), 0);
+    uint32_t count = 77;
+    EXPECT_EQ(Veyra_MeshingAcquireConfidence(&id, &count), nullptr);
+    EXPECT_EQ(count, 77u);
+    Veyra_MeshingReleaseConfidence(&id);
+    EXPECT_EQ(meshing::CurrentProvider(), nullptr);
+    EXPECT_EQ(sim_total_call_count(), 0u);
+}
+
+TEST(MeshingLifecycle, EveryExportIsInertBeforeInitialize) { ExpectExportsInert(); }
+
+TEST(MeshingLifecycle, InitializeOnceStartShutdownThenInert) {
+    ScopedDirectory directory(VEYRA_RUN_DIR);
+    sim_reset();
+    HostMeshing* host = MakeFakeMeshingHost();
+    ASSERT_EQ(meshing::Initialize(7, host), 0);
+    ASSERT_EQ(meshing::Initialize(7, host), 0);  // the same record, registered again
+    ASSERT_EQ(FakeHost().registered.size(), 2u);
+    MeshProviderCallbacks* record = FakeHost().registered[0];
+    EXPECT_EQ(FakeHost().registered[1], record);
+    EXPECT_EQ(sim_call_count("MLMeshingInitSettings"), 1u);
+    EXPECT_EQ(record->userData, meshing::CurrentProvider().get());
+    EXPECT_EQ(record->unused4, nullptr);
+    EXPECT_EQ(record->unused5, nullptr);
+
+    EXPECT_EQ(Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers(CountStarted, CountStopped), 1);
+    const float center[3] = {1, 2, 3}, rotation[4] = {0.1f, 0.2f, 0.3f, 0.9f}, extents[3] = {4, 5, 6};
+    Veyra_MeshingSetBounds(center, rotation, extents);
+    const MeshingBounds bounds = meshing::CurrentProvider()->Bounds();
+    const float expected[10] = {1, 2, -3, 0.1f, 0.2f, -0.3f, -0.9f, 4, 5, 6};
+    const float* stored = bounds.center;
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(stored[i], expected[i]) << i;
+
+    EXPECT_EQ(meshing::Start(7, host), 0);
+    int output = 0;
+    const auto getMeshInfos = record->GetMeshInfos;
+    const auto acquireMesh = record->AcquireMesh;
+    const auto releaseMesh = record->ReleaseMesh;
+    void* const userData = record->userData;
+    EXPECT_EQ(getMeshInfos(7, userData, &output), 0);  // sends the first info request
+    EXPECT_EQ(releaseMesh(7, userData, nullptr), 0);
+    EXPECT_EQ(getMeshInfos(7, &output, &output), 1);  // not the provider's user data
+    meshing::Stop(7, host);
+
+    g_Stopped = 0;
+    const uint64_t freesBefore = sim_call_count("MLMeshingFreeResource");
+    meshing::Shutdown(7, host);
+    EXPECT_EQ(g_Stopped, 1);
+    EXPECT_EQ(sim_call_count("MLMeshingFreeResource"), freesBefore + 1);
+    EXPECT_EQ(sim_call_count("MLMeshingDestroyClient"), 1u);
+    const MeshId id{0, 1};
+    EXPECT_EQ(getMeshInfos(7, userData, &output), 1);
+    EXPECT_EQ(acquireMesh(7, userData, &id, &output), 1);
+    EXPECT_EQ(releaseMesh(7, userData, &id), 1);
+    EXPECT_EQ(meshing::Start(7, host), 1);
+    meshing::Shutdown(7, host);  // nothing left to shut down
+    ExpectExportsInert();
+}
+
+TEST(MeshingLifecycle, WithoutLibraryInitializeSucceedsAndStartFails) {
+    ScopedDirectory directory(EmptyRunDirectory());
+    HostMeshing* host = MakeFakeMeshingHost();
+    ASSERT_EQ(meshing::Initialize(1, host), 0);
+    EXPECT_EQ(meshing::Start(1, host), 1);
+    EXPECT_EQ(meshing::Start(1, host), 1);
+    meshing::Shutdown(1, host);
+    EXPECT_EQ(meshing::CurrentProvider(), nullptr);
+}
+
+TEST(MeshingLifecycle, NullHostIsRefused) {
+    EXPECT_EQ(meshing::Initialize(1, nullptr), 1);
+    EXPECT_EQ(meshing::CurrentProvider(), nullptr);
+}
+
+TEST(MeshingLifecycle, TableLackingAFunctionIsIncomplete) {
+    MeshingApi api = *MakeFakeMeshingApi();
+    EXPECT_TRUE(meshing::IsCompleteMeshingApi(api));
+    for (uint32_t entry = 0; entry < MeshingApi::kEntryCount; ++entry) {
+        MeshingApi lacking = api;
+        lacking.missing = uint64_t{1} << entry;
+        EXPECT_FALSE(meshing::IsCompleteMeshingApi(lacking)) << entry;
+    }
+    api.MLMeshingUpdateSettings = nullptr;
+    EXPECT_FALSE(meshing::IsCompleteMeshingApi(api));
+}
+
+}  // namespace

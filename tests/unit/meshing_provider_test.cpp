@@ -1,0 +1,102 @@
+// The provider's client, settings and handlers over the scripted vendor.
+#include "meshing_test_fixture.h"
+
+std::vector<std::string>& HandlerCalls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+void RecordStarted(uint64_t value) { HandlerCalls().push_back("started " + std::to_string(value)); }
+void RecordStopped() { HandlerCalls().push_back("stopped"); }
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST_F(MeshingProviderTest, StartTwiceCreatesOneClientAndCallsStartedOnce) {
+    Start();
+    Start();
+    EXPECT_EQ(Fake().Count("MLMeshingCreateClient"), 1u);
+    EXPECT_EQ(HandlerCalls(), Strings{"started 4194304"});
+}
+
+TEST_F(MeshingProviderTest, FailedCreationLeavesNoClientAndALaterStartRetries) {
+    Fake().createResult = kPlatformUnspecifiedFailure;
+    EXPECT_FALSE(m_Provider->TryStart());
+    EXPECT_EQ(m_Provider->Client(), kInvalidPlatformHandle);
+    EXPECT_TRUE(HandlerCalls().empty());
+    Fake().createResult = kPlatformOk;
+    Start();
+    EXPECT_NE(m_Provider->Client(), kInvalidPlatformHandle);
+}
+
+TEST_F(MeshingProviderTest, StartedHandlerValueFollowsThePointCloudFlag) {
+    m_Provider->UpdateSettings({kMeshingFlagPointCloud | 6u, 11, 12});
+    EXPECT_EQ(Fake().Count("MLMeshingUpdateSettings"), 0u);  // no client yet
+    EXPECT_FALSE(m_Provider->SettingsDirty());
+    Start();
+    EXPECT_EQ(HandlerCalls(), Strings{"started 16777216"});
+    ASSERT_EQ(Fake().createSettings.size(), 1u);
+    EXPECT_EQ(Fake().createSettings[0].flags, kMeshingFlagPointCloud | 6u);
+    EXPECT_EQ(Fake().createSettings[0].value1, 11u);
+    EXPECT_EQ(Fake().createSettings[0].value2, 12u);
+}
+
+TEST_F(MeshingProviderTest, UpdateWithClientPassesTheSettingsOnAndMarksThemDirty) {
+    Start();
+    m_Provider->UpdateSettings({0, 3, 4});
+    ASSERT_EQ(Fake().updateSettings.size(), 1u);
+    EXPECT_EQ(Fake().updateSettings[0].value1, 3u);
+    EXPECT_TRUE(m_Provider->SettingsDirty());
+}
+
+// Density before Start: Start creates the client; the first idle pass
+// destroys and re-creates it, stopped before started.
+TEST_F(MeshingProviderTest, DirtySettingsRecreateTheClientInTheNextIdlePass) {
+    m_Provider->SetDensity(0.5f);
+    Start();
+    const PlatformHandle first = m_Provider->Client();
+    Fake().calls.clear();
+    ASSERT_EQ(Pass(), 0);
+    EXPECT_EQ(HandlerCalls(), (Strings{"started 4194304", "stopped", "started 4194304"}));
+    EXPECT_EQ(Fake().calls,
+              (Strings{"MLMeshingDestroyClient", "MLMeshingCreateClient", "MLMeshingRequestMeshInfo"}));
+    EXPECT_NE(m_Provider->Client(), first);
+    EXPECT_FALSE(m_Provider->SettingsDirty());
+    ASSERT_EQ(Pass(), 0);
+    EXPECT_EQ(HandlerCalls().size(), 3u);
+}
+
+TEST_F(MeshingProviderTest, PassWithoutClientStillReportsAndDirtyCreatesTheClient) {
+    Fake().createResult = kPlatformUnspecifiedFailure;
+    EXPECT_FALSE(m_Provider->TryStart());
+    ASSERT_EQ(Pass(), 0);
+    EXPECT_EQ(FakeHost().allocations, std::vector<uint32_t>{0});
+    Fake().createResult = kPlatformOk;
+    m_Provider->SetDensity(0.1f);
+    ASSERT_EQ(Pass(), 0);
+    EXPECT_NE(m_Provider->Client(), kInvalidPlatformHandle);
+    EXPECT_EQ(HandlerCalls(), Strings{"started 4194304"});  // nothing to stop
+}
+
+TEST_F(MeshingProviderTest, NullHandlersEmptyBoth) {
+    m_Provider->SetHandlers(nullptr, nullptr);
+    m_Provider->SetDensity(0.5f);
+    Start();
+    ASSERT_EQ(Pass(), 0);
+    EXPECT_TRUE(HandlerCalls().empty());
+}
+
+TEST_F(MeshingProviderTest, ShutdownFreesTheOutstandingRequestAndStopsOnce) {
+    StartWithInfoRequest();
+    const PlatformHandle request = m_Provider->InfoRequest();
+    Fake().calls.clear();
+    HandlerCalls().clear();
+    m_Provider->Shutdown();
+    EXPECT_EQ(Fake().calls, (Strings{"MLMeshingFreeResource", "MLMeshingDestroyClient"}));
+    EXPECT_EQ(Fake().freed, std::vector<PlatformHandle>{request});
+    EXPECT_EQ(HandlerCalls(), Strings{"stopped"});
+    EXPECT_EQ(m_Provider->InfoRequest(), kInvalidPlatformHandle);
+    EXPECT_EQ(m_Provider->Client(), kInvalidPlatformHandle);
+}
+
+}  // namespace
