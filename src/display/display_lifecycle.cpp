@@ -1,11 +1,55 @@
 #include "display/display_lifecycle.h"
 
+#include "core/boundary.h"
+#include "core/host_interfaces.h"
+#include "display/display_provider.h"
+#include "display/graphics_thread_callbacks.h"
+#include "perception/head_tracking_data_source.h"
+
 namespace display {
 
-// Until the display provider exists its Initialize reports failure.
-int32_t Initialize(uint64_t, void*) { return 1; }
+namespace {
+
+GraphicsThreadProvider* NewRecord(HostDisplay* hostDisplay, std::shared_ptr<DisplayState> state,
+                                  uint64_t handle) {
+    auto record = std::make_unique<GraphicsThreadProvider>(GraphicsThreadProvider{
+        nullptr, StartOnGraphicsThread, SubmitFrame, PrepareNextFrame, StopOnGraphicsThread,
+        nullptr});
+    auto provider = std::make_unique<DisplayProvider>(hostDisplay, state, handle);
+    state->m_HeadTracking = AcquireHeadTrackingDataSource();
+    state->m_SinglePass = true;
+    record->userData = provider.release();
+    return record.release();
+}
+
+}  // namespace
+
+int32_t Initialize(uint64_t handle, void* userData) {
+    return Guarded<int32_t>(1, [&] {
+        auto* hostDisplay = static_cast<HostDisplay*>(userData);
+        std::shared_ptr<DisplayState> state = AcquireDisplayState();
+        GraphicsThreadProvider* record = CurrentGraphicsThreadProvider();
+        if (record == nullptr) {
+            record = NewRecord(hostDisplay, std::move(state), handle);
+            SetGraphicsThreadProvider(record);
+        }
+        if (hostDisplay != nullptr && hostDisplay->RegisterGraphicsThreadProvider != nullptr) {
+            hostDisplay->RegisterGraphicsThreadProvider(handle, record);
+        }
+        return 0;
+    });
+}
+
 int32_t Start(uint64_t, void*) { return 0; }
+
 void Stop(uint64_t, void*) {}
-void Shutdown(uint64_t, void*) {}
+
+void Shutdown(uint64_t, void*) {
+    GraphicsThreadProvider* record = CurrentGraphicsThreadProvider();
+    if (record == nullptr) return;
+    SetGraphicsThreadProvider(nullptr);
+    delete static_cast<DisplayProvider*>(record->userData);
+    delete record;
+}
 
 }  // namespace display

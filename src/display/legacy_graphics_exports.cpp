@@ -1,17 +1,75 @@
-// The older frame-by-frame graphics interface of the scripting layer.
+// The older frame-by-frame graphics interface of the scripting layer. A null
+// context or output pointer gives false at once.
 #include <cstdint>
 
+#include "core/boundary.h"
 #include "core/export.h"
+#include "display/legacy_graphics_context.h"
+
+namespace {
+
+LegacyGraphicsContext* AsContext(void* handle) { return static_cast<LegacyGraphicsContext*>(handle); }
+
+uint8_t AsByte(bool value) { return value ? 1 : 0; }
+
+}  // namespace
 
 VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsInitialize(void** out) {
-    if (out != nullptr) *out = nullptr;
-    return 0;
+    if (out == nullptr) return 0;
+    *out = nullptr;
+    return Guarded<uint8_t>(0, [&] {
+        auto context = std::make_unique<LegacyGraphicsContext>();
+        if (!context->TryOpen()) return uint8_t{0};  // destroyed as by shutdown
+        *out = context.release();
+        return uint8_t{1};
+    });
 }
-VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsShutdown(void*) { return 0; }
-VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsAcquireFrame(void*, const float*, void*) { return 0; }
-VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsEndEye(void*, uint32_t) { return 0; }
-VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsReleaseFrame(void*, void*) { return 0; }
-VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsGetCullingExtents(void*, void*) { return 0; }
-VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsGetPerformanceMetrics(void*, void*) { return 0; }
-VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsGetRenderInformation(void*, void*) { return 0; }
+
+VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsShutdown(void* context) {
+    if (context == nullptr) return 0;
+    Guarded([&] { delete AsContext(context); });
+    return 1;
+}
+
+VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsAcquireFrame(void* context, const float* values,
+                                                      void* info) {
+    if (context == nullptr || info == nullptr) return 0;
+    return Guarded<uint8_t>(0, [&] {
+        return AsByte(AsContext(context)->TryAcquireFrame(values, static_cast<LegacyFrameInfo*>(info)));
+    });
+}
+
+VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsEndEye(void* context, uint32_t eye) {
+    if (context == nullptr) return 0;
+    return Guarded<uint8_t>(0, [&] { return AsByte(AsContext(context)->EndEye(eye)); });
+}
+
+VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsReleaseFrame(void* context, void* info) {
+    if (context == nullptr || info == nullptr) return 0;
+    return Guarded<uint8_t>(0, [&] {
+        return AsByte(AsContext(context)->ReleaseFrame(static_cast<LegacyFrameInfo*>(info)));
+    });
+}
+
+VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsGetCullingExtents(void* context, void* out) {
+    if (context == nullptr || out == nullptr) return 0;
+    return Guarded<uint8_t>(0, [&] {
+        return AsByte(AsContext(context)->GetCullingExtents(static_cast<LegacyCullingExtents*>(out)));
+    });
+}
+
+VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsGetPerformanceMetrics(void* context, void* out) {
+    if (context == nullptr || out == nullptr) return 0;
+    return Guarded<uint8_t>(0, [&] {
+        return AsByte(AsContext(context)->GetPerformanceMetrics(static_cast<PerformanceInfo*>(out)));
+    });
+}
+
+VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsGetRenderInformation(void* context, void* out) {
+    if (context == nullptr || out == nullptr) return 0;
+    return Guarded<uint8_t>(0, [&] {
+        return AsByte(AsContext(context)->GetRenderInformation(static_cast<LegacyRenderInfo*>(out)));
+    });
+}
+
 VEYRA_EXPORT uint32_t Veyra_LegacyGraphicsGetTextureLayout() { return 1; }

@@ -1,11 +1,33 @@
-// Scripting-layer exports of the render parameters.
-#include <cstdint>
+// Scripting-layer exports of the render parameters. A null name is ignored by
+// the set and not found by the get.
+#include "display/render_parameter_exports.h"
 
+#include "core/boundary.h"
 #include "core/export.h"
+#include "display/render_parameter_store.h"
 
-VEYRA_EXPORT void Veyra_RenderingSetParameter(const char*, float) {}
-VEYRA_EXPORT uint8_t Veyra_RenderingTryGetParameter(const char*, float*) { return 0; }
-VEYRA_EXPORT int32_t Veyra_RenderingGetDepthPrecision() { return 0; }
-VEYRA_EXPORT void Veyra_RenderingSetDepthPrecision(int32_t) {}
-VEYRA_EXPORT int32_t Veyra_RenderingGetFrameTimingHint() { return 0; }
-VEYRA_EXPORT void Veyra_RenderingSetFrameTimingHint(int32_t) {}
+VEYRA_EXPORT void Veyra_RenderingSetParameter(const char* name, float value) {
+    if (name == nullptr) return;
+    Guarded([&] { g_RenderParameters.Set(name, value); });
+}
+
+VEYRA_EXPORT uint8_t Veyra_RenderingTryGetParameter(const char* name, float* out) {
+    if (name == nullptr || out == nullptr) return 0;
+    return Guarded<uint8_t>(0, [&] { return g_RenderParameters.TryGet(name, out) ? 1 : 0; });
+}
+
+VEYRA_EXPORT int32_t Veyra_RenderingGetDepthPrecision() {
+    return g_DepthPrecision.load(std::memory_order_relaxed);
+}
+
+VEYRA_EXPORT void Veyra_RenderingSetDepthPrecision(int32_t value) {
+    g_DepthPrecision.store(value, std::memory_order_relaxed);
+}
+
+VEYRA_EXPORT int32_t Veyra_RenderingGetFrameTimingHint() {
+    return g_FrameTimingHint.load(std::memory_order_relaxed);
+}
+
+VEYRA_EXPORT void Veyra_RenderingSetFrameTimingHint(int32_t value) {
+    g_FrameTimingHint.store(value, std::memory_order_relaxed);
+}

@@ -1,0 +1,100 @@
+#include "display/eye_blitter.h"
+
+#include "core/host.h"
+#include "platform/os.h"
+
+void* LoadGLFunction(const char* name) {
+    if (void* address = os::GLProcAddress(name)) return address;
+    return os::GLLibrarySymbol(name);
+}
+
+namespace {
+
+template <typename Fn>
+void Load(Fn& entry, EyeBlitter::GLLoader load, const char* name) {
+    entry = reinterpret_cast<Fn>(load(name));
+}
+
+}  // namespace
+
+EyeBlitter::EyeBlitter() : EyeBlitter(os::CurrentGLContext(), LoadGLFunction) {}
+
+EyeBlitter::EyeBlitter(void* context, GLLoader load) : m_Context(context) {
+    if (m_Context == nullptr) {
+        Log(kLogWarning, "[ML] no current GL context: eye texture blits are disabled\n");
+        return;
+    }
+    Load(m_BindFramebuffer, load, "glBindFramebuffer");
+    Load(m_BindTexture, load, "glBindTexture");
+    Load(m_BlitFramebuffer, load, "glBlitFramebuffer");
+    Load(m_CheckFramebufferStatus, load, "glCheckFramebufferStatus");
+    Load(m_DeleteFramebuffers, load, "glDeleteFramebuffers");
+    Load(m_FramebufferTexture, load, "glFramebufferTexture");
+    Load(m_FramebufferTextureLayer, load, "glFramebufferTextureLayer");
+    Load(m_GenFramebuffers, load, "glGenFramebuffers");
+    Load(m_GetTexLevelParameterfv, load, "glGetTexLevelParamaeterfv");  // spelled so
+    Load(m_GetTexLevelParameteriv, load, "glGetTexLevelParameteriv");
+    if (m_GenFramebuffers == nullptr) return;
+    m_GenFramebuffers(1, &m_ReadFramebuffer);
+    m_GenFramebuffers(1, &m_DrawFramebuffer);
+    m_Generated = true;
+}
+
+EyeBlitter::~EyeBlitter() {
+    // Framebuffer names belong to their context: with another one current
+    // (or none) deleting would hit the wrong objects, and the creating
+    // context frees them when it goes.
+    if (!m_Generated || m_DeleteFramebuffers == nullptr) return;
+    if (os::CurrentGLContext() != m_Context) return;
+    m_DeleteFramebuffers(1, &m_ReadFramebuffer);
+    m_DeleteFramebuffers(1, &m_DrawFramebuffer);
+}
+
+bool EyeBlitter::CanBlit() const {
+    return m_Generated && m_BindFramebuffer != nullptr && m_BlitFramebuffer != nullptr &&
+           m_CheckFramebufferStatus != nullptr && m_FramebufferTexture != nullptr &&
+           m_FramebufferTextureLayer != nullptr;
+}
+
+bool EyeBlitter::Blit(uint32_t source, uint32_t target, uint32_t layer, uint32_t width,
+                      uint32_t height) {
+    if (!CanBlit()) return false;
+    m_BindFramebuffer(kGLReadFramebuffer, m_ReadFramebuffer);
+    m_BindFramebuffer(kGLDrawFramebuffer, m_DrawFramebuffer);
+    m_FramebufferTexture(kGLReadFramebuffer, kGLColorAttachment0, source, 0);
+    m_FramebufferTextureLayer(kGLDrawFramebuffer, kGLColorAttachment0, target, 0,
+                              static_cast<int32_t>(layer));
+    // On failure both framebuffers stay bound.
+    if (!CheckFramebuffer(kGLReadFramebuffer)) {
+        Log(kLogError, "[ML] blit failed: read framebuffer invalid\n");
+        return false;
+    }
+    if (!CheckFramebuffer(kGLDrawFramebuffer)) {
+        Log(kLogError, "[ML] blit failed: draw framebuffer invalid\n");
+        return false;
+    }
+    const auto w = static_cast<int32_t>(width);
+    const auto h = static_cast<int32_t>(height);
+    m_BlitFramebuffer(0, 0, w, h, 0, 0, w, h, kGLColorBufferBit, kGLLinear);
+    m_BindFramebuffer(kGLReadFramebuffer, 0);
+    m_BindFramebuffer(kGLDrawFramebuffer, 0);
+    return true;
+}
+
+bool EyeBlitter::CheckFramebuffer(uint32_t target) {
+    if (m_CheckFramebufferStatus == nullptr) return false;
+    const uint32_t status = m_CheckFramebufferStatus(target);
+    switch (status) {
+        case kGLFramebufferComplete: return true;
+        case 0x8219: Log(kLogError, "[ML] GL_FRAMEBUFFER_UNDEFINED\n"); break;
+        case 0x8CD6: Log(kLogError, "[ML] GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT\n"); break;
+        case 0x8CD7: Log(kLogError, "[ML] GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT\n"); break;
+        case 0x8CDB: Log(kLogError, "[ML] GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER\n"); break;
+        case 0x8CDC: Log(kLogError, "[ML] GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER\n"); break;
+        case 0x8CDD: Log(kLogError, "[ML] GL_FRAMEBUFFER_UNSUPPORTED\n"); break;
+        case 0x8D56: Log(kLogError, "[ML] GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE\n"); break;
+        case 0x8DA8: Log(kLogError, "[ML] GL_FRAMEBUFFER_INCOMPLETE_LAYER_TARGETS_EXT\n"); break;
+        default: Log(kLogError, "[ML] unexpected framebuffer error: %x\n", status); break;
+    }
+    return false;
+}

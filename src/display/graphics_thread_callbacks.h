@@ -1,0 +1,32 @@
+// The display's GraphicsThreadProvider record and its four callbacks.
+//
+// Threads: the record is made and freed by Initialize and Shutdown (the
+// host's subsystem thread); the callbacks run on the host's graphics thread,
+// which the host never overlaps with Shutdown. Each callback finds its
+// provider through the record and fails with 1 once the record is gone.
+#pragma once
+
+#include <cstdint>
+
+#include "core/host_display_records.h"
+
+class DisplayProvider;
+
+namespace display {
+
+// The live record, or null before the first Initialize and after Shutdown.
+GraphicsThreadProvider* CurrentGraphicsThreadProvider();
+void SetGraphicsThreadProvider(GraphicsThreadProvider* record);
+
+int32_t StartOnGraphicsThread(uint64_t handle, void* userData, GraphicsThreadStartRecord* record);
+int32_t SubmitFrame(uint64_t handle, void* userData);
+int32_t PrepareNextFrame(uint64_t handle, void* userData, const FrameHints* hints,
+                         NextFrameDesc* next);
+int32_t StopOnGraphicsThread(uint64_t handle, void* userData);
+
+}  // namespace display
+
+// The frame loop's two steps on a provider (prepare_next_frame.cpp,
+// submit_frame.cpp).
+int32_t PrepareNextFrame(DisplayProvider& provider, const FrameHints& hints, NextFrameDesc& next);
+int32_t SubmitFrame(DisplayProvider& provider);
