@@ -1,0 +1,20 @@
+// The simulated graphics service's GL side: the layered colour and depth
+// textures of a client, made in the calling thread's current GL context.
+//
+// Threads: the caller's thread, which holds the GL context (or none).
+#pragma once
+
+#include <cstdint>
+
+#include "simdevice/graphics_hooks.h"
+
+struct ClientTextures {
+    uint32_t color[SIM_GRAPHICS_BUFFERS];
+    uint32_t depth[SIM_GRAPHICS_BUFFERS];
+    bool gl;
+};
+
+// GL 2D array textures with two layers when a GL context is current;
+// otherwise distinct names that are no GL textures.
+ClientTextures CreateClientTextures(uint32_t width, uint32_t height);
+void DeleteClientTextures(const ClientTextures& textures);
