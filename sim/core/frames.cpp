@@ -65,6 +65,17 @@ std::vector<CapturedFrame> CaptureFrames(const DeviceLock& lock, uint64_t nanose
     return captured;
 }
 
+bool TryFrameTransform(const DeviceLock& lock, FrameUid id, uint64_t nanoseconds,
+                       PlatformTransform* out) {
+    for (const FrameEntry& entry : g_Frames.Get(lock).frames) {
+        if (SameFrame(entry.id, id)) {
+            *out = entry.path(nanoseconds);
+            return true;
+        }
+    }
+    return false;
+}
+
 PlatformTransform HeadPathTransform(uint64_t nanoseconds) {
     const double t = static_cast<double>(nanoseconds) * 1e-9;
     const double yaw = 0.5 * std::sin(0.4 * t);  // turns to and fro, about 30 degrees

@@ -29,6 +29,10 @@ void RemoveFrame(const DeviceLock& lock, FrameUid id);
 
 // Every frame's transform at `nanoseconds`, in the order the frames were added.
 std::vector<CapturedFrame> CaptureFrames(const DeviceLock& lock, uint64_t nanoseconds);
+// One frame's transform at `nanoseconds`, without allocating; false when the
+// table lacks the frame.
+bool TryFrameTransform(const DeviceLock& lock, FrameUid id, uint64_t nanoseconds,
+                       PlatformTransform* out);
 
 inline constexpr FrameUid kHeadFrame{0x0000000048454144ull, 1};  // "HEAD"
 

@@ -6,7 +6,9 @@
 #include <map>
 
 #include "device.h"
+#include "frames.h"
 #include "display/graphics_records.h"
+#include "simdevice/control.h"
 #include "simdevice/graphics_control.h"
 #include "simdevice/graphics_hooks.h"
 #include "simdevice/vendor_hooks.h"
@@ -28,7 +30,7 @@ struct Graphics {
     float minNearClip = 0.2f;
     float maxFarClip = 100.0f;
     float eyeSeparation = 0.064f;
-    PlatformTransform head{{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}};
+    PlatformTransform head{{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f}};  // at the last frame
     uint32_t cameraCount = 2;
     std::map<uint64_t, Client> clients;
     SimGraphicsFrame frame{};
@@ -78,6 +80,13 @@ void FillExtent(const Graphics& graphics, int eye, ClipExtentsEntry& entry) {
     entry.transform = CameraTransform(graphics, eye);
 }
 
+// The cameras follow the simulated head (perception's head frame) at the
+// simulated clock's time; a head removed from the world stays where it was.
+void UpdateHead(const sim::DeviceLock& lock, Graphics& graphics, uint64_t nanoseconds) {
+    PlatformTransform head{};
+    if (sim::TryFrameTransform(lock, sim::kHeadFrame, nanoseconds, &head)) graphics.head = head;
+}
+
 Client* FindClient(Graphics& graphics, uint64_t handle) {
     const auto found = graphics.clients.find(handle);
     return found == graphics.clients.end() ? nullptr : &found->second;
@@ -100,13 +109,6 @@ extern "C" void sim_graphics_set_clip_limits(float minNearClip, float maxFarClip
 extern "C" void sim_graphics_set_eye_separation(float meters) {
     const sim::DeviceLock lock = sim::LockDevice();
     g_Graphics.Get(lock).eyeSeparation = meters;
-}
-
-extern "C" void sim_graphics_set_head_pose(const float rotation[4], const float position[3]) {
-    const sim::DeviceLock lock = sim::LockDevice();
-    PlatformTransform& head = g_Graphics.Get(lock).head;
-    std::memcpy(head.rotation, rotation, sizeof head.rotation);
-    std::memcpy(head.position, position, sizeof head.position);
 }
 
 extern "C" void sim_graphics_set_camera_count(uint32_t count) {
@@ -187,8 +189,10 @@ extern "C" uint32_t simdevice_graphics_render_targets(uint64_t handle, void* out
 }
 
 extern "C" uint32_t simdevice_graphics_clip_extents(uint64_t handle, const void* params, void* out) {
+    const uint64_t now = sim_time_ns();
     const sim::DeviceLock lock = sim::LockDevice();
     Graphics& graphics = g_Graphics.Get(lock);
+    UpdateHead(lock, graphics, now);
     if (FindClient(graphics, handle) == nullptr || params == nullptr || out == nullptr ||
         static_cast<const ClipExtentsParams*>(params)->version != 1) {
         return kPlatformInvalidParam;
@@ -200,8 +204,10 @@ extern "C" uint32_t simdevice_graphics_clip_extents(uint64_t handle, const void*
 }
 
 extern "C" uint32_t simdevice_graphics_legacy_clip_extents(uint64_t handle, void* out) {
+    const uint64_t now = sim_time_ns();
     const sim::DeviceLock lock = sim::LockDevice();
     Graphics& graphics = g_Graphics.Get(lock);
+    UpdateHead(lock, graphics, now);
     if (FindClient(graphics, handle) == nullptr || out == nullptr) return kPlatformInvalidParam;
     auto* extents = static_cast<LegacyClipExtents*>(out);
     extents->count = 2;
@@ -224,8 +230,10 @@ extern "C" uint32_t simdevice_graphics_begin_frame(uint64_t handle, const void* 
     const uint64_t frameHandle = simdevice_new_handle();
     const uint64_t sync0 = simdevice_new_handle();
     const uint64_t sync1 = simdevice_new_handle();
+    const uint64_t now = sim_time_ns();
     const sim::DeviceLock lock = sim::LockDevice();
     Graphics& graphics = g_Graphics.Get(lock);
+    UpdateHead(lock, graphics, now);
     Client* client = FindClient(graphics, handle);
     auto* info = static_cast<FrameInfo*>(out);
     if (client == nullptr || params == nullptr || info == nullptr ||

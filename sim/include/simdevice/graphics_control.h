@@ -16,12 +16,12 @@ extern "C" {
 #endif
 
 // Defaults: 64 x 64 colour targets, near limit 0.2, far limit 100, eye
-// separation 0.064, head at the origin unrotated, two cameras per frame.
+// separation 0.064, two cameras per frame. The cameras sit half the
+// separation left and right of the simulated head (perception_control.h) at
+// the simulated clock's time.
 SIMDEVICE_API void sim_graphics_set_target_size(uint32_t width, uint32_t height);
 SIMDEVICE_API void sim_graphics_set_clip_limits(float minNearClip, float maxFarClip);
 SIMDEVICE_API void sim_graphics_set_eye_separation(float meters);
-// Vendor convention: rotation x, y, z, w then position x, y, z (right-handed).
-SIMDEVICE_API void sim_graphics_set_head_pose(const float rotation[4], const float position[3]);
 // Cameras a frame reports (the record has room for two; more are counted only).
 SIMDEVICE_API void sim_graphics_set_camera_count(uint32_t count);
 
