@@ -1,0 +1,134 @@
+// The perception, pose, legacy and reference-counted object exports of the
+// loaded plug-in over the simulated device: who keeps perception and the
+// head tracker up, what the queries answer, and bad arguments.
+#include <cstdint>
+#include <string>
+
+#include "plugin_fixture.h"
+#include "platform/platform_types.h"
+#include "simdevice/perception_control.h"
+
+namespace {
+
+struct PoseRecord {
+    float values[7];
+};
+
+using RetainPerceptionStack = void* (*)();
+using ReleasePerceptionStack = void (*)(void*);
+using TryGetPose = uint8_t (*)(const FrameUid*, PoseRecord*);
+using TryGetTaggedPose = uint8_t (*)(const FrameUid*, const char*, PoseRecord*);
+using LegacyInitialize = uint8_t (*)(void**);
+using LegacyShutdown = uint8_t (*)(void*);
+using LegacyGetSnapshot = uint8_t (*)(void*, uint64_t*);
+using LegacyGetTransform = uint8_t (*)(void*, uint32_t);
+using LegacyIsGraphicsApiSupported = uint8_t (*)(uint32_t);
+using Level = uint32_t (*)();
+using RcoCall = int32_t (*)(void*);
+using RcoCount = int64_t (*)(void*);
+
+class PerceptionExportsTest : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        Load();
+        sim_head_frame(&m_Head.first, &m_Head.second);
+    }
+    FrameUid m_Head{};
+};
+
+TEST_F(PerceptionExportsTest, RetainedHolderKeepsPerceptionUpUntilReleased) {
+    void* holder = Export<RetainPerceptionStack>("Veyra_RetainPerceptionStack")();
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(sim_perception_running(), 1u);
+
+    // A pose export shares the held stack: no second startup, and without a
+    // snapshot it answers 0 silently.
+    PoseRecord pose{{7, 7, 7, 7, 7, 7, 7}};
+    EXPECT_EQ(Export<TryGetPose>("Veyra_TryGetPose")(&m_Head, &pose), 0);
+    EXPECT_EQ(Export<TryGetTaggedPose>("Veyra_TryGetTaggedPose")(&m_Head, "x", &pose), 0);
+    EXPECT_EQ(pose.values[0], 7.0f);
+    EXPECT_EQ(sim_call_count("MLPerceptionStartup"), 1u);
+    EXPECT_EQ(sim_call_count("MLSnapshotGetTransform"), 0u);
+    EXPECT_TRUE(m_Host->TraceLines().empty());
+
+    Export<ReleasePerceptionStack>("Veyra_ReleasePerceptionStack")(holder);
+    EXPECT_EQ(sim_perception_running(), 0u);
+    EXPECT_EQ(sim_call_count("MLPerceptionShutdown"), 1u);
+    Export<ReleasePerceptionStack>("Veyra_ReleasePerceptionStack")(nullptr);
+}
+
+TEST_F(PerceptionExportsTest, PoseExportAloneStartsAndStopsPerceptionWithinTheCall) {
+    PoseRecord pose{};
+    EXPECT_EQ(Export<TryGetPose>("Veyra_TryGetPose")(&m_Head, &pose), 0);
+    EXPECT_EQ(sim_call_count("MLPerceptionStartup"), 1u);
+    EXPECT_EQ(sim_call_count("MLPerceptionShutdown"), 1u);
+    EXPECT_EQ(sim_perception_running(), 0u);
+
+    sim_set_result("MLPerceptionStartup", 7);
+    EXPECT_EQ(Export<TryGetPose>("Veyra_TryGetPose")(&m_Head, &pose), 0);
+    EXPECT_EQ(sim_call_count("MLPerceptionShutdown"), 2u);  // also after the failed startup
+}
+
+TEST_F(PerceptionExportsTest, LegacyHandleHoldsTheHeadTrackerAndPerception) {
+    void* first = nullptr;
+    void* second = nullptr;
+    ASSERT_EQ(Export<LegacyInitialize>("Veyra_LegacyInitialize")(&first), 1);
+    ASSERT_EQ(Export<LegacyInitialize>("Veyra_LegacyInitialize")(&second), 1);
+    ASSERT_TRUE(first != nullptr && second != nullptr && first != second);
+    EXPECT_EQ(sim_call_count("MLHeadTrackingCreate"), 1u);
+    EXPECT_EQ(sim_head_tracker_count(), 1u);
+    EXPECT_EQ(sim_perception_running(), 1u);
+
+    // Two arguments, no output record: never a transform.
+    const auto getTransform = Export<LegacyGetTransform>("Veyra_LegacyGetTransform");
+    EXPECT_EQ(getTransform(first, 0), 0);
+    EXPECT_EQ(getTransform(first, 1), 0);
+    EXPECT_EQ(getTransform(nullptr, 0), 0);
+    EXPECT_EQ(sim_call_count("MLSnapshotGetTransform"), 0u);
+
+    const auto shutdown = Export<LegacyShutdown>("Veyra_LegacyShutdown");
+    EXPECT_EQ(shutdown(first), 1);
+    EXPECT_EQ(sim_head_tracker_count(), 1u);
+    EXPECT_EQ(shutdown(second), 1);
+    EXPECT_EQ(sim_head_tracker_count(), 0u);
+    EXPECT_EQ(sim_perception_running(), 0u);
+    EXPECT_EQ(shutdown(nullptr), 0);
+    EXPECT_EQ(Export<LegacyInitialize>("Veyra_LegacyInitialize")(nullptr), 0);
+    EXPECT_EQ(sim_call_count("MLHeadTrackingCreate"), 1u);  // nothing created for a null out
+}
+
+TEST_F(PerceptionExportsTest, LegacyInitializeSucceedsWhenTheSourceFails) {
+    sim_set_result("MLHeadTrackingCreate", 4);
+    void* handle = nullptr;
+    ASSERT_EQ(Export<LegacyInitialize>("Veyra_LegacyInitialize")(&handle), 1);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(Export<LegacyGetTransform>("Veyra_LegacyGetTransform")(handle, 0), 0);
+    EXPECT_EQ(Export<LegacyShutdown>("Veyra_LegacyShutdown")(handle), 1);
+    const auto lines = m_Host->TraceLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "[HeadTrackingDataSource] Failed to create the headTracker!");
+}
+
+TEST_F(PerceptionExportsTest, FixedAnswers) {
+    EXPECT_EQ(Export<Level>("Veyra_PlatformGetAPILevel")(), 7u);
+
+    uint64_t snapshot = 99;
+    EXPECT_EQ(Export<LegacyGetSnapshot>("Veyra_LegacyGetSnapshot")(nullptr, &snapshot), 0);
+    EXPECT_EQ(snapshot, 0u);
+    EXPECT_EQ(Export<LegacyGetSnapshot>("Veyra_LegacyGetSnapshot")(nullptr, nullptr), 0);
+
+    const auto supported = Export<LegacyIsGraphicsApiSupported>("Veyra_LegacyIsGraphicsApiSupported");
+    const struct {
+        uint32_t renderer;
+        uint8_t expected;
+    } renderers[] = {{17, 1}, {8, 0}, {11, 0}, {0, 0}, {0xFFFFFFFF, 0}};
+    for (const auto& r : renderers) EXPECT_EQ(supported(r.renderer), r.expected) << r.renderer;
+
+    EXPECT_EQ(Export<RcoCall>("Veyra_rco_retain")(nullptr), 0);
+    EXPECT_EQ(Export<RcoCall>("Veyra_rco_release")(nullptr), 0);
+    EXPECT_EQ(Export<RcoCount>("Veyra_rco_retain_count")(nullptr), 0);
+    EXPECT_EQ(sim_total_call_count(), 0u);  // none of these reaches the device
+}
+
+}  // namespace
