@@ -2,6 +2,7 @@
 // and reports what it registered and which vendor functions it reached.
 #include <cstdio>
 
+#include "demo_perception.h"
 #include "options.h"
 #include "simdevice/control.h"
 #include "vendor_report.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     PrintRegistrations(host);
     PrintVendorFolder();
     PrintRemote(host);
+    RunPerceptionDemo(host, options.frames != 0 ? options.frames : 240);
     PrintApiTables();
     return 0;
 }
