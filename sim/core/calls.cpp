@@ -22,7 +22,11 @@ extern "C" uint8_t simdevice_enter(const char* function, uint32_t* injected) {
     const sim::DeviceLock lock = sim::LockDevice();
     CallLedger& ledger = g_Calls.Get(lock);
     ++ledger.total;
-    ++ledger.counts[function];
+    // Found without building a key: a counted call allocates nothing, so the
+    // plug-in's steady-state paths can be checked for allocations.
+    auto counted = ledger.counts.find(function);
+    if (counted == ledger.counts.end()) counted = ledger.counts.emplace(function, 0).first;
+    ++counted->second;
     const auto found = ledger.injected.find(function);
     if (found == ledger.injected.end()) return 0;
     *injected = found->second;

@@ -12,6 +12,7 @@
 #include "perception/pose_query.h"
 #include "simdevice/control.h"
 #include "simdevice/perception_control.h"
+#include "support/allocation_counter.h"
 #include "support/trace_capture.h"
 
 namespace {
@@ -150,6 +151,39 @@ TEST_F(PerceptionHeadTrackingTest, EyePoseSelectors) {
     EXPECT_FALSE(QueryEyePose(source, 3, &untouched));
     EXPECT_EQ(untouched.position[0], 7.0f);
     EXPECT_FALSE(QueryEyePose(source, 0, nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// The per-frame reads of the input provider and the display's eye-pose
+// writes allocate nothing once perception and the source are up.
+TEST_F(PerceptionHeadTrackingTest, SteadyStateLookupsAllocateNothing) {
+    auto source = AcquireHeadTrackingDataSource();
+    auto stack = AcquirePerceptionStack();
+    ASSERT_TRUE(source && stack);
+    ASSERT_TRUE(TryAcquireSnapshot(stack, 1));
+    FrameUid head{};
+    sim_head_frame(&head.first, &head.second);
+    Pose pose{};
+    HeadTrackingState state{};
+    uint64_t events = 0;
+    ASSERT_TRUE(TryGetHeadPose(source, &pose));  // warm the simulator's call ledger
+    ASSERT_TRUE(GetState(source, &state));
+    ASSERT_TRUE(GetMapEvents(source, &events));
+
+    AllocationCounter allocations;
+    for (int frame = 0; frame < 10; ++frame) {
+        EXPECT_TRUE(TryAcquireSnapshot(stack, 1));  // same frame: no vendor call
+        SetEyePoses(source, pose, pose);
+        EXPECT_TRUE(TryGetHeadPose(source, &pose));
+        EXPECT_TRUE(TryGetPose(stack, "frame", &head, &pose));
+        EXPECT_TRUE(QueryEyePose(source, kEye0RelativeToCenter, &pose));
+        EXPECT_TRUE(GetState(source, &state));
+        EXPECT_TRUE(GetMapEvents(source, &events));
+    }
+    EXPECT_EQ(allocations.Count(), 0u);
 }
 
 }  // namespace
