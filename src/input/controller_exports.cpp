@@ -1,21 +1,67 @@
-// Scripting-layer exports of the controller service and its feedback.
+// Scripting-layer exports of the controller service and its feedback. Each
+// works on the live source only and does nothing without one.
+//
+// Threads: the scripting layer's; the source guards its tracker itself.
+#include <atomic>
 #include <cstdint>
 
+#include "core/boundary.h"
 #include "core/export.h"
+#include "input/controller_data_source.h"
 
-VEYRA_EXPORT uint8_t Veyra_InputGetControllerTrackerActive() { return 0; }
-VEYRA_EXPORT void Veyra_InputGetDefaultControllerConfiguration(void*) {}
-VEYRA_EXPORT void Veyra_InputSetControllerConfiguration(const void*) {}
-VEYRA_EXPORT void Veyra_InputSetControllerTrackerActive(uint8_t) {}
-VEYRA_EXPORT uint8_t Veyra_StartControllerFeedbackPatternVibe(uint8_t, uint32_t, uint32_t) {
-    return 0;
+namespace {
+
+// This path's own first-use flag; the device commands keep another.
+std::atomic<bool> g_ExportDefaultApplied{false};
+
+}  // namespace
+
+VEYRA_EXPORT uint8_t Veyra_InputGetControllerTrackerActive() {
+    return Guarded<uint8_t>(0, [] { return IsTrackerActive(FindControllerDataSource()) ? 1 : 0; });
 }
-VEYRA_EXPORT uint8_t Veyra_StartControllerFeedbackPatternLED(uint8_t, uint32_t, uint32_t,
-                                                             uint32_t) {
-    return 0;
+
+VEYRA_EXPORT void Veyra_InputGetDefaultControllerConfiguration(ControllerConfiguration* out) {
+    if (out != nullptr) *out = kDefaultControllerConfiguration;
 }
-VEYRA_EXPORT uint8_t Veyra_StartControllerFeedbackPatternEffectLED(uint8_t, uint32_t, uint32_t,
-                                                                   uint32_t, uint32_t,
-                                                                   uint32_t) {
-    return 0;
+
+VEYRA_EXPORT void Veyra_InputSetControllerConfiguration(const ControllerConfiguration* configuration) {
+    if (configuration == nullptr) return;
+    Guarded([&] { SetControllerConfiguration(FindControllerDataSource(), *configuration); });
+}
+
+VEYRA_EXPORT void Veyra_InputSetControllerTrackerActive(uint8_t active) {
+    Guarded([&] {
+        if (!g_ExportDefaultApplied.exchange(true)) {
+            Veyra_InputSetControllerConfiguration(&kDefaultControllerConfiguration);
+        }
+        if (ControllerSourceRef source = FindControllerDataSource()) SetTrackerActive(source, active);
+    });
+}
+
+VEYRA_EXPORT uint8_t Veyra_StartControllerFeedbackPatternVibe(uint8_t id, uint32_t pattern,
+                                                              uint32_t intensity) {
+    return Guarded<uint8_t>(0, [&] {
+        return StartFeedbackPatternVibe(FindControllerDataSource(), id, pattern, intensity) ? 1 : 0;
+    });
+}
+
+VEYRA_EXPORT uint8_t Veyra_StartControllerFeedbackPatternLED(uint8_t id, uint32_t pattern,
+                                                             uint32_t color, uint32_t duration) {
+    return Guarded<uint8_t>(0, [&] {
+        return StartFeedbackPatternLED(FindControllerDataSource(), id, pattern, color, duration)
+                   ? 1
+                   : 0;
+    });
+}
+
+VEYRA_EXPORT uint8_t Veyra_StartControllerFeedbackPatternEffectLED(uint8_t id, uint32_t effect,
+                                                                   uint32_t speed, uint32_t pattern,
+                                                                   uint32_t color,
+                                                                   uint32_t duration) {
+    return Guarded<uint8_t>(0, [&] {
+        return StartFeedbackPatternEffectLED(FindControllerDataSource(), id, effect, speed, pattern,
+                                             color, duration)
+                   ? 1
+                   : 0;
+    });
 }

@@ -1,7 +1,34 @@
-// Scripting-layer exports of the eye tracker switch.
+// Scripting-layer exports of the eye tracker switch: they set and read the
+// export eye holder only, never the device commands' holder.
+//
+// Threads: the scripting layer's; the holder is guarded by its own lock.
 #include <cstdint>
+#include <mutex>
 
+#include "core/boundary.h"
 #include "core/export.h"
+#include "core/shared_objects.h"
+#include "input/eye_tracking_data_source.h"
 
-VEYRA_EXPORT uint8_t Veyra_InputGetEyeTrackerActive() { return 0; }
-VEYRA_EXPORT void Veyra_InputSetEyeTrackerActive(uint8_t) {}
+namespace {
+
+std::mutex g_ExportHolderMutex;
+
+}  // namespace
+
+VEYRA_EXPORT uint8_t Veyra_InputGetEyeTrackerActive() {
+    std::lock_guard<std::mutex> guard(g_ExportHolderMutex);
+    return g_EyeTrackerExportHolder ? 1 : 0;
+}
+
+VEYRA_EXPORT void Veyra_InputSetEyeTrackerActive(uint8_t active) {
+    Guarded([&] {
+        std::shared_ptr<EyeTrackingDataSource> next;
+        if (active != 0) next = AcquireEyeTrackingDataSource();
+        {
+            std::lock_guard<std::mutex> guard(g_ExportHolderMutex);
+            g_EyeTrackerExportHolder.swap(next);
+        }
+        // `next` now holds the previous reference, released here.
+    });
+}

@@ -52,7 +52,7 @@
     X(MLHandTrackingGetData, PlatformResult, (PlatformHandle tracker, void* out))           \
     X(MLHandTrackingGetDataEx, PlatformResult, (PlatformHandle tracker, HandTrackingData* out)) \
     X(MLHandTrackingGetStaticData, PlatformResult,                                          \
-      (PlatformHandle tracker, HandTrackingStaticData* out))                                \
+      (PlatformHandle tracker, HandStaticData* out))                                \
     X(MLHandTrackingSetConfiguration, PlatformResult,                                       \
       (PlatformHandle tracker, const HandTrackingConfiguration* config))
 

@@ -8,7 +8,7 @@ struct HeadTrackingState;
 struct EyeTrackingState;
 struct EyeTrackingStaticData;
 struct HandTrackingData;
-struct HandTrackingStaticData;
+struct HandStaticData;
 struct HandTrackingConfiguration;
 struct ControllerConfiguration;
 struct ControllerTrackingState;

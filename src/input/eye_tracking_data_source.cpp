@@ -1,0 +1,57 @@
+#include "input/eye_tracking_data_source.h"
+
+#include "core/shared_objects.h"
+#include "perception/pose_query.h"
+
+// The perception stack first, so perception outlives the tracker.
+EyeTrackingDataSource::EyeTrackingDataSource() : m_PerceptionStack(AcquirePerceptionStack()) {
+    m_EyeTrackingApi = AcquireEyeTrackingApi();
+}
+
+EyeTrackingDataSource::~EyeTrackingDataSource() {
+    if (m_EyeTrackingApi && m_Tracker != kInvalidPlatformHandle) {
+        m_EyeTrackingApi->MLEyeTrackingDestroy(m_Tracker);
+    }
+    m_Tracker = kInvalidPlatformHandle;
+    m_EyeTrackingApi.reset();
+    m_PerceptionStack.reset();
+}
+
+bool EyeTrackingDataSource::GetState(EyeTrackingState* state) const {
+    if (state == nullptr || m_Tracker == kInvalidPlatformHandle) return false;
+    return m_EyeTrackingApi->MLEyeTrackingGetState(m_Tracker, state) == kPlatformOk;
+}
+
+bool EyeTrackingDataSource::GetFixationPoint(Pose* pose) const {
+    if (m_Tracker == kInvalidPlatformHandle) return false;
+    return TryGetPose(m_PerceptionStack, "fixation point", &m_StaticData.fixation, pose);
+}
+
+bool EyeTrackingDataSource::GetLeftEyeCenter(Pose* pose) const {
+    if (m_Tracker == kInvalidPlatformHandle) return false;
+    return TryGetPose(m_PerceptionStack, "left eye", &m_StaticData.leftCenter, pose);
+}
+
+bool EyeTrackingDataSource::GetRightEyeCenter(Pose* pose) const {
+    if (m_Tracker == kInvalidPlatformHandle) return false;
+    return TryGetPose(m_PerceptionStack, "right eye", &m_StaticData.rightCenter, pose);
+}
+
+std::shared_ptr<EyeTrackingDataSource> AcquireEyeTrackingDataSource() {
+    return g_EyeTrackingDataSourceCache.LockOrCreate([] {
+        using Ref = std::shared_ptr<EyeTrackingDataSource>;
+        auto source = std::make_shared<EyeTrackingDataSource>();
+        PlatformHandle tracker = kInvalidPlatformHandle;
+        if (source->m_EyeTrackingApi->MLEyeTrackingCreate(&tracker) != kPlatformOk) return Ref();
+        source->m_Tracker = tracker;
+        if (source->m_EyeTrackingApi->MLEyeTrackingGetStaticData(
+                source->m_Tracker, &source->m_StaticData) != kPlatformOk) {
+            return Ref();
+        }
+        return source;
+    });
+}
+
+std::shared_ptr<EyeTrackingDataSource> FindEyeTrackingDataSource() {
+    return g_EyeTrackingDataSourceCache.Lock();
+}

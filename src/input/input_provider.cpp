@@ -1,0 +1,121 @@
+#include "input/input_provider.h"
+
+#include "core/host.h"
+#include "input/controller_data_source.h"
+#include "perception/head_tracking_data_source.h"
+#include "perception/perception_stack.h"
+
+namespace {
+
+constexpr uint32_t kMenuButton = 4;
+constexpr uint32_t kButtonReleased = 1;
+constexpr uint32_t kConnected = 0;
+constexpr uint32_t kDisconnected = 1;
+
+}  // namespace
+
+InputProvider::InputProvider(HostInput* host) : m_Host(host) { m_BoneNames.reserve(kBonesPerHand); }
+
+InputProvider::~InputProvider() = default;
+
+bool InputProvider::TryStart(uint64_t handle) {
+    if (m_Host == nullptr || handle == 0) {
+        Log(kLogError, "[XRInput] No Input Subsystem available");
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_DeviceMutex);
+        m_SubsystemHandle = handle;
+    }
+    m_Stopped.exchange(0);
+    m_InitialControllerStatePending = 1;
+
+    m_PerceptionStack = AcquirePerceptionStack();
+    m_ControllerSource = AcquireControllerDataSource();
+    m_HeadSource = AcquireHeadTrackingDataSource();
+
+    m_ButtonListenerId = AddButtonListener(
+        m_ControllerSource,
+        [this](uint32_t event, uint8_t id, uint32_t button) { OnButton(event, id, button); });
+    m_ConnectionListenerId = AddConnectionListener(
+        m_ControllerSource, [this](uint32_t event, uint8_t id) { OnConnection(event, id); });
+
+    return ConnectDevice(kHeadset, 1);
+}
+
+void InputProvider::Stop() {
+    m_Stopped.exchange(1);
+    // Removal waits for a running dispatch, so no listener runs past here.
+    RemoveButtonListener(m_ControllerSource, m_ButtonListenerId);
+    RemoveConnectionListener(m_ControllerSource, m_ConnectionListenerId);
+    m_ButtonListenerId = -1;
+    m_ConnectionListenerId = -1;
+
+    m_ControllerSource.reset();
+    m_HeadSource.reset();
+    m_PerceptionStack.reset();
+
+    std::lock_guard<std::mutex> guard(m_DeviceMutex);
+    for (uint32_t id : m_ConnectedDevices) {
+        if (m_Host == nullptr || m_SubsystemHandle == 0) continue;
+        if (m_Host->DeviceDisconnected(m_SubsystemHandle, id) != 0) {
+            Log(kLogError, "[XRInput] Error disconnecting device %d", id);
+        }
+    }
+    m_HandsConnected = 0;
+    m_ConnectedDevices.clear();
+}
+
+bool InputProvider::ConnectDevice(uint32_t id, uint8_t stopOnFailure) {
+    {
+        std::lock_guard<std::mutex> guard(m_DeviceMutex);
+        if (m_Host == nullptr || m_SubsystemHandle == 0) return false;
+        if (m_ConnectedDevices.count(id) != 0) {
+            Log(kLogError, "[XRInput] Error creating device %d: device already connected", id);
+            return false;
+        }
+        if (m_Host->DeviceConnected(m_SubsystemHandle, id) == 0) {
+            m_ConnectedDevices.insert(id);
+            return true;
+        }
+        Log(kLogError, "[XRInput] Error creating device %d", id);
+    }
+    // Outside the device lock: Stop removes listeners.
+    if (stopOnFailure != 0 && m_Stopped.load() == 0) Stop();
+    return false;
+}
+
+bool InputProvider::DisconnectDevice(uint32_t id, uint8_t forget) {
+    std::lock_guard<std::mutex> guard(m_DeviceMutex);
+    if (m_Host == nullptr || m_SubsystemHandle == 0) return false;
+    if (m_Host->DeviceDisconnected(m_SubsystemHandle, id) != 0) {
+        Log(kLogError, "[XRInput] Error disconnecting device %d", id);
+        return false;
+    }
+    if (forget != 0) m_ConnectedDevices.erase(id);
+    return true;
+}
+
+void InputProvider::OnButton(uint32_t event, uint8_t id, uint32_t button) {
+    if (event != kButtonReleased || button != kMenuButton || id > 1) return;
+    std::lock_guard<std::mutex> guard(m_DeviceMutex);
+    m_MenuState[id] = 1;
+}
+
+void InputProvider::OnConnection(uint32_t event, uint8_t id) {
+    if (event == kConnected) {
+        ConnectDevice(id, 0);
+    } else if (event == kDisconnected) {
+        DisconnectDevice(id, 1);
+    }
+}
+
+bool InputProvider::IsConnected(uint32_t id) const {
+    std::lock_guard<std::mutex> guard(m_DeviceMutex);
+    return m_ConnectedDevices.count(id) != 0;
+}
+
+uint64_t InputProvider::SubsystemHandle() const {
+    std::lock_guard<std::mutex> guard(m_DeviceMutex);
+    return m_SubsystemHandle;
+}

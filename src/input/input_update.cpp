@@ -1,0 +1,80 @@
+// UpdateFrame: the per-update refresh of the vendor data that the state
+// reports read, the hands following the hand source, and the menu pulse.
+//
+// Threads: the thread on which the host drives its subsystems. Allocates
+// nothing once the devices are connected.
+#include "core/host.h"
+#include "input/controller_data_source.h"
+#include "input/hand_tracking_data_source.h"
+#include "input/input_provider.h"
+#include "perception/perception_stack.h"
+
+int32_t InputProvider::UpdateFrame(uint32_t type) {
+    if (type != 0) return 0;
+
+    // 1. Snapshot.
+    if (m_PerceptionStack) {
+        uint32_t frame = m_FrameCounter++;
+        if (!TryAcquireSnapshot(m_PerceptionStack, frame)) {
+            Log(kLogError, "[XRInput] Failed to acquire snapshot for frame %d!\n", m_FrameCounter);
+        }
+    }
+
+    // 2. Controllers that were there before Start.
+    if (m_InitialControllerStatePending != 0) {
+        if (m_ControllerSource) {
+            if (!GetInputState(m_ControllerSource, m_ControllerInput)) {
+                Log(kLogError, "[XRInput] Failed to retrieve initial controller state");
+            }
+            for (uint32_t index = 0; index < 2; ++index) {
+                if (m_ControllerInput[index].connected != 0) ConnectDevice(index, 0);
+            }
+        }
+        m_InitialControllerStatePending = 0;
+    }
+
+    // 3. Hands.
+    UpdateHands();
+
+    // 4. Controllers.
+    if (!GetInputState(m_ControllerSource, m_ControllerInput)) {
+        Log(kLogError, "[XRInput] Error getting input state for controllers");
+        return 1;
+    }
+    if (IsTrackerActive(m_ControllerSource) &&
+        !GetTrackerState(m_ControllerSource, m_ControllerTracking)) {
+        Log(kLogError, "[XRInput] Error getting controller state for controllers");
+        return 1;
+    }
+
+    // 5. Menu pulse: a release seen since the last update reads pressed for
+    // this one update.
+    {
+        std::lock_guard<std::mutex> guard(m_DeviceMutex);
+        for (uint32_t& menu : m_MenuState) {
+            menu = menu == 1 ? 2 : 0;
+        }
+    }
+    return 0;
+}
+
+// The provider never creates the hand source; it follows whoever holds it.
+// Hands connect one update before their data is first read.
+void InputProvider::UpdateHands() {
+    std::shared_ptr<HandTrackingDataSource> hands = FindHandTrackingDataSource();
+    if (hands && m_HandsConnected == 0) {
+        ConnectDevice(kLeftHand, 0);
+        ConnectDevice(kRightHand, 0);
+        m_HandsConnected = 1;
+    } else if (hands) {
+        if (!hands->GetStaticData(&m_HandStaticData)) {
+            Log(kLogError, "[XRInput] failed to get static data for hands!\n");
+        } else if (!hands->GetData(&m_HandData)) {
+            Log(kLogError, "[XRInput] failed to get data for hands!\n");
+        }
+    } else if (m_HandsConnected != 0) {
+        DisconnectDevice(kLeftHand, 1);
+        DisconnectDevice(kRightHand, 1);
+        m_HandsConnected = 0;
+    }
+}
