@@ -1,19 +1,23 @@
 // Eye tracker.
 #include "common/vendor_function.h"
+#include "input/eye_tracking_records.h"
+#include "simdevice/input_hooks.h"
 
 extern "C" PlatformResult MLEyeTrackingCreate(PlatformHandle* out) {
-    return sim::VendorCall(__func__, [&] { return sim::CreateHandle(out); });
+    return sim::VendorCall(__func__, [&] { return PlatformResult(simdevice_eye_create(out)); });
 }
 
 extern "C" PlatformResult MLEyeTrackingDestroy(PlatformHandle tracker) {
-    return sim::VendorCall(__func__, sim::Succeed);
+    return sim::VendorCall(__func__, [&] { return PlatformResult(simdevice_eye_destroy(tracker)); });
 }
 
 extern "C" PlatformResult MLEyeTrackingGetState(PlatformHandle tracker, EyeTrackingState* out) {
-    return sim::VendorCall(__func__, sim::Succeed);
+    return sim::VendorCall(__func__, [&] { return PlatformResult(simdevice_eye_state(tracker, out)); });
 }
 
 extern "C" PlatformResult MLEyeTrackingGetStaticData(PlatformHandle tracker,
                                                      EyeTrackingStaticData* out) {
-    return sim::VendorCall(__func__, sim::Succeed);
+    return sim::VendorCall(__func__, [&] {
+        return PlatformResult(simdevice_eye_static_data(tracker, out));
+    });
 }
