@@ -37,7 +37,9 @@ bool RecordEntry(const char* entry, Record&& record) {
     std::lock_guard<std::mutex> guard(HostMutex());
     HostSimulator::State* state = ActiveHost();
     if (state == nullptr) return false;
-    ++state->entryCalls[entry];
+    auto counted = state->entryCalls.find(entry);  // no allocation once counted
+    if (counted == state->entryCalls.end()) counted = state->entryCalls.emplace(entry, 0).first;
+    ++counted->second;
     record(*state);
     return true;
 }

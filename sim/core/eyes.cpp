@@ -11,6 +11,7 @@
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
 #include "simdevice/input_hooks.h"
+#include "simdevice/vendor_hooks.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
 #include "simdevice/input_hooks.h"
+#include "simdevice/vendor_hooks.h"
 
 namespace {
 
