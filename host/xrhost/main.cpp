@@ -2,6 +2,7 @@
 // and reports what it registered and which vendor functions it reached.
 #include <cstdio>
 
+#include "demo_meshing.h"
 #include "demo_perception.h"
 #include "options.h"
 #include "simdevice/control.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     PrintVendorFolder();
     PrintRemote(host);
     RunPerceptionDemo(host, options.frames != 0 ? options.frames : 240);
+    RunMeshingDemo(host, options.meshPly);
     PrintApiTables();
     return 0;
 }

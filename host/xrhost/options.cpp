@@ -12,7 +12,8 @@ const char* const kXrHostUsage =
     "  --no-trace           same as --without trace\n"
     "  --quiet              do not print trace lines\n"
     "  --renderer ID        renderer id GetRenderer reports (default 17, OpenGL)\n"
-    "  --remote-configured  the simulated remote server counts as configured\n";
+    "  --remote-configured  the simulated remote server counts as configured\n"
+    "  --mesh-ply PATH      where to write the room mesh (default room_mesh.ply)\n";
 
 namespace {
 
@@ -68,6 +69,10 @@ bool ParseOptions(int argc, char** argv, XrHostOptions* options, bool* help, std
                 *error = std::string("unknown interface ") + value;
                 return false;
             }
+            ++i;
+        } else if (option == "--mesh-ply") {
+            if (!needsValue()) return false;
+            options->meshPly = value;
             ++i;
         } else if (option == "--no-trace") {
             options->host.trace = false;
