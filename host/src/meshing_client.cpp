@@ -51,8 +51,9 @@ bool WriteMeshesAsPly(const std::string& path, const std::vector<NamedMesh>& mes
         const bool normals = mesh.normals.size() == mesh.vertices.size();
         for (size_t v = 0; v + 2 < mesh.vertices.size(); v += 3) {
             std::fprintf(file, "%g %g %g %g %g %g\n", mesh.vertices[v], mesh.vertices[v + 1],
-                         mesh.vertices[v + 2], normals ? mesh.normals[v] : 0.0f,
-                         normals ? mesh.normals[v + 1] : 0.0f, normals ? mesh.normals[v + 2] : 0.0f);
+                         mesh.vertices[v + 2], normals ? mesh.normals[v] + 0.0f : 0.0f,
+                         normals ? mesh.normals[v + 1] + 0.0f : 0.0f,
+                         normals ? mesh.normals[v + 2] + 0.0f : 0.0f);  // no "-0"
         }
     }
     size_t base = 0;
