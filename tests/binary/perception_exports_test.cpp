@@ -1,9 +1,11 @@
 // The perception, pose, legacy and reference-counted object exports of the
 // loaded plug-in over the simulated device: who keeps perception and the
 // head tracker up, what the queries answer, and bad arguments.
+#include <cmath>
 #include <cstdint>
 #include <string>
 
+#include "perception_input_driver.h"
 #include "plugin_fixture.h"
 #include "platform/platform_types.h"
 #include "simdevice/perception_control.h"
@@ -68,6 +70,48 @@ TEST_F(PerceptionExportsTest, PoseExportAloneStartsAndStopsPerceptionWithinTheCa
     sim_set_result("MLPerceptionStartup", 7);
     EXPECT_EQ(Export<TryGetPose>("Veyra_TryGetPose")(&m_Head, &pose), 0);
     EXPECT_EQ(sim_call_count("MLPerceptionShutdown"), 2u);  // also after the failed startup
+}
+
+TEST_F(PerceptionExportsTest, PoseExportsReadTheInputUpdatesSnapshot) {
+    const FrameUid marker{0x1234, 0x5678};
+    const FrameUid origin{0x1234, 0x0};
+    const float markerTransform[7] = {0.1f, 0.2f, 0.3f, 0.9f, 1.0f, 2.0f, 3.0f};
+    const float zeros[7] = {};
+    sim_set_frame_transform(marker.first, marker.second, markerTransform);
+    sim_set_frame_transform(origin.first, origin.second, zeros);
+    const InputDriver input(*m_Host);
+    ASSERT_TRUE(input.Started());
+    input.Update();
+    m_Host->ClearRecords();
+
+    const auto tryGetPose = Export<TryGetPose>("Veyra_TryGetPose");
+    PoseRecord pose{};
+    ASSERT_EQ(tryGetPose(&marker, &pose), 1);
+    const float expected[7] = {1.0f, 2.0f, -3.0f, 0.1f, 0.2f, -0.3f, -0.9f};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(pose.values[i], expected[i]) << i;
+    ASSERT_EQ(tryGetPose(&origin, &pose), 1);
+    EXPECT_TRUE(std::signbit(pose.values[2]) && std::signbit(pose.values[5]) &&
+                std::signbit(pose.values[6]));  // 0.0 negated is -0.0
+
+    // A frame the snapshot lacks: one level-0 line, tagged "none".
+    const FrameUid unknown{9, 9};
+    PoseRecord untouched{{7, 7, 7, 7, 7, 7, 7}};
+    EXPECT_EQ(tryGetPose(&unknown, &untouched), 0);
+    EXPECT_EQ(untouched.values[0], 7.0f);
+    const auto lines = m_Host->TraceLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, 0);
+    EXPECT_EQ(lines[0].format, "[Snapshot (%s)] Pose not found for %p ");
+    EXPECT_EQ(lines[0].text.rfind("[Snapshot (none)] Pose not found for ", 0), 0u);
+
+    // The snapshot is the update's: moving the frame shows at the next update.
+    const float moved[7] = {0, 0, 0, 1, 5, 5, 5};
+    sim_set_frame_transform(marker.first, marker.second, moved);
+    ASSERT_EQ(tryGetPose(&marker, &pose), 1);
+    EXPECT_EQ(pose.values[0], 1.0f);
+    input.Update();
+    ASSERT_EQ(tryGetPose(&marker, &pose), 1);
+    EXPECT_EQ(pose.values[0], 5.0f);
 }
 
 TEST_F(PerceptionExportsTest, LegacyHandleHoldsTheHeadTrackerAndPerception) {
