@@ -7,11 +7,40 @@
 namespace {
 
 // Right-handed vendor positions to the host's left-handed ones: z negated.
+// Four vertices (six 64-bit words: x0 y0 | z0 x1 | y1 z1 | ...) at a time,
+// flipping the sign bits of the z components as the words move, so the copy
+// runs close to memcpy speed. The words stay separate locals: packed into an
+// array the compiler round-trips them through the stack.
 void CopyConverted(const float* from, Vec3f* to, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        to[i].x = from[3 * i];
-        to[i].y = from[3 * i + 1];
-        to[i].z = -from[3 * i + 2];
+    static constexpr uint64_t kLowSign = 0x0000000080000000ull;
+    static constexpr uint64_t kHighSign = 0x8000000000000000ull;
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(from);
+    unsigned char* out = reinterpret_cast<unsigned char*>(to);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4, in += 48, out += 48) {
+        uint64_t w0, w1, w2, w3, w4, w5;  // separate words: no round trip through memory
+        std::memcpy(&w0, in, 8);
+        std::memcpy(&w1, in + 8, 8);
+        std::memcpy(&w2, in + 16, 8);
+        std::memcpy(&w3, in + 24, 8);
+        std::memcpy(&w4, in + 32, 8);
+        std::memcpy(&w5, in + 40, 8);
+        w1 ^= kLowSign;
+        w2 ^= kHighSign;
+        w4 ^= kLowSign;
+        w5 ^= kHighSign;
+        std::memcpy(out, &w0, 8);
+        std::memcpy(out + 8, &w1, 8);
+        std::memcpy(out + 16, &w2, 8);
+        std::memcpy(out + 24, &w3, 8);
+        std::memcpy(out + 32, &w4, 8);
+        std::memcpy(out + 40, &w5, 8);
+    }
+    for (; i < count; ++i, in += 12, out += 12) {
+        float vertex[3];
+        std::memcpy(vertex, in, sizeof vertex);
+        vertex[2] = -vertex[2];
+        std::memcpy(out, vertex, sizeof vertex);
     }
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "meshing/block_entry.h"
 #include "meshing/level_of_detail.h"
 #include "meshing_test_fixture.h"
 
@@ -250,6 +251,49 @@ TEST_F(MeshingProviderTest, InfoRequestCarriesTheStoredBounds) {
     ASSERT_EQ(Pass(), 0);
     ASSERT_EQ(Fake().infoBounds.size(), 1u);
     EXPECT_EQ(std::memcmp(&Fake().infoBounds[0], &bounds, sizeof bounds), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Long enough for the four-vertex steps of the copy and its tail.
+TEST(MeshingBlockCopy, EveryVertexAndNormalIsConvertedAndConfidenceCopied) {
+    for (int32_t count : {1, 4, 7, 13}) {
+        std::vector<float> positions(3 * count), normals(3 * count), confidence(count);
+        std::vector<uint16_t> indices;
+        for (int32_t i = 0; i < 3 * count; ++i) {
+            positions[i] = 1.0f + i;
+            normals[i] = -0.5f - i;
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            confidence[i] = 0.01f * i;
+            indices.push_back(static_cast<uint16_t>(count - 1 - i));
+        }
+        BlockMesh mesh{};
+        mesh.flags = kBlockMeshHasNormals;
+        mesh.vertexCount = count;
+        mesh.indexCount = static_cast<uint16_t>(indices.size());
+        mesh.vertices = positions.data();
+        mesh.normals = normals.data();
+        mesh.confidence = confidence.data();
+        mesh.indices = indices.data();
+        ASSERT_EQ(CheckBlockMesh(mesh), kBlockMeshValid);
+        BlockEntry entry;
+        CopyBlockMesh(mesh, entry);
+        ASSERT_EQ(entry.vertices.Size(), static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) {
+            EXPECT_EQ(entry.vertices[i].x, positions[3 * i]);
+            EXPECT_EQ(entry.vertices[i].y, positions[3 * i + 1]);
+            EXPECT_EQ(entry.vertices[i].z, -positions[3 * i + 2]);
+            EXPECT_EQ(entry.normals[i].x, normals[3 * i]);
+            EXPECT_EQ(entry.normals[i].z, -normals[3 * i + 2]);
+            EXPECT_EQ(entry.confidence[i], confidence[i]);
+            EXPECT_EQ(entry.indices[i], indices[i]);
+        }
+        EXPECT_EQ(entry.hasData, 1);
+        EXPECT_EQ(entry.changed, 1);
+    }
 }
 
 }  // namespace
