@@ -1,5 +1,5 @@
-// HostDisplay. Textures are numbered only; the frame loop's needs come with
-// the display demo.
+// HostDisplay. Textures live in display_textures.cpp.
+#include "display_textures.h"
 #include "host_state.h"
 
 namespace veyrahost::detail {
@@ -18,20 +18,14 @@ int32_t RegisterGraphicsThreadProvider(uint64_t handle, GraphicsThreadProvider* 
 }
 
 int32_t CreateTexture(uint64_t handle, const HostTextureDesc* desc, uint32_t* outId) {
-    if (outId == nullptr) return 1;
-    RecordEntry(__func__, [&](HostSimulator::State& host) { *outId = ++host.lastTextureId; });
-    return 0;
+    return CreateHostTexture(handle, desc, outId);
 }
 
 int32_t QueryTextureDesc(uint64_t handle, uint32_t id, HostTextureDesc* out) {
-    RecordEntry(__func__);
-    return 1;  // no descriptions kept yet
+    return QueryHostTexture(handle, id, out);
 }
 
-int32_t DestroyTexture(uint64_t handle, uint32_t id) {
-    RecordEntry(__func__);
-    return 0;
-}
+int32_t DestroyTexture(uint64_t handle, uint32_t id) { return DestroyHostTexture(handle, id); }
 
 HostDisplay g_Display{
     RegisterLifecycleProvider, nullptr,        RegisterGraphicsThreadProvider, CreateTexture,

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 
+#include "core/host_display_records.h"
 #include "veyrahost/host_simulator.h"
 
 namespace veyrahost {
@@ -20,6 +21,12 @@ struct HostSimulator::State {
     std::map<std::string, uint64_t, std::less<>> entryCalls;
     std::function<void(const TraceLine&)> traceListener;
     uint32_t lastTextureId = 0;
+    // CreateTexture's textures by id (display_textures.cpp).
+    struct Texture {
+        HostTextureDesc desc;
+        bool hostAllocated;  // the host made the GL texture (colour handle 0 asked)
+    };
+    std::map<uint32_t, Texture> textures;
 };
 
 namespace detail {
