@@ -2,6 +2,7 @@
 // and reports what it registered and which vendor functions it reached.
 #include <cstdio>
 
+#include "demo_display.h"
 #include "demo_meshing.h"
 #include "demo_perception.h"
 #include "options.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     PrintRemote(host);
     RunPerceptionDemo(host, options.frames != 0 ? options.frames : 240);
     RunMeshingDemo(host, options.meshPly);
+    RunDisplayDemo(host, options.frames != 0 ? options.frames : 150, options.displayPng);
     PrintApiTables();
     return 0;
 }

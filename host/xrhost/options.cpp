@@ -13,7 +13,9 @@ const char* const kXrHostUsage =
     "  --quiet              do not print trace lines\n"
     "  --renderer ID        renderer id GetRenderer reports (default 17, OpenGL)\n"
     "  --remote-configured  the simulated remote server counts as configured\n"
-    "  --mesh-ply PATH      where to write the room mesh (default room_mesh.ply)\n";
+    "  --mesh-ply PATH      where to write the room mesh (default room_mesh.ply)\n"
+    "  --display-png PREFIX the display's last frame layers as PREFIX0.png, PREFIX1.png\n"
+    "                       (default display_layer)\n";
 
 namespace {
 
@@ -69,6 +71,10 @@ bool ParseOptions(int argc, char** argv, XrHostOptions* options, bool* help, std
                 *error = std::string("unknown interface ") + value;
                 return false;
             }
+            ++i;
+        } else if (option == "--display-png") {
+            if (!needsValue()) return false;
+            options->displayPng = value;
             ++i;
         } else if (option == "--mesh-ply") {
             if (!needsValue()) return false;

@@ -12,6 +12,7 @@ struct XrHostOptions {
     bool printTrace = true;  // echo trace lines as they arrive
     bool remoteConfigured = false;
     std::string meshPly = "room_mesh.ply";  // where the meshing section writes the room
+    std::string displayPng = "display_layer";  // + "0.png", "1.png": the display's last frame
     veyrahost::HostConfig host;  // interfaces offered, renderer id
 };
 

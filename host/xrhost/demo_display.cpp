@@ -1,0 +1,97 @@
+#include "demo_display.h"
+
+#include <cstdio>
+
+#include "png_file.h"
+#include "simdevice/control.h"
+#include "simdevice/graphics_control.h"
+#include "veyrahost/display_driver.h"
+#include "veyrahost/graphics_thread.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 256;
+constexpr uint32_t kHeight = 160;
+constexpr uint64_t kFrameNanoseconds = 16666667;
+
+size_t ErrorLines(const veyrahost::HostSimulator& host) {
+    size_t count = 0;
+    for (const veyrahost::TraceLine& line : host.TraceLines()) count += line.level == 0;
+    return count;
+}
+
+void RunMode(veyrahost::HostSimulator& host, veyrahost::DisplayDriver& driver, bool singlePass,
+             uint32_t frames) {
+    SimGraphicsStats before{};
+    sim_graphics_stats(&before);
+    const size_t errorsBefore = ErrorLines(host);
+    uint32_t failedPrepares = 0, failedSubmits = 0, emptyFrames = 0;
+    for (uint32_t i = 0; i < frames; ++i) {
+        const veyrahost::DisplayFrameReport report = driver.RunFrame(singlePass);
+        failedPrepares += report.prepareStatus != 0;
+        failedSubmits += report.submitStatus != 0;
+        emptyFrames += report.renderPasses == 0;
+        sim_advance_time(kFrameNanoseconds);
+    }
+    SimGraphicsStats after{};
+    sim_graphics_stats(&after);
+    std::printf("  %-12s %u frames: begun %llu, ended %llu, eyes signalled %llu, "
+                "failures: prepare %u, submit %u, frames without passes %u, error lines %zu\n",
+                singlePass ? "single pass" : "two passes", frames,
+                static_cast<unsigned long long>(after.framesBegun - before.framesBegun),
+                static_cast<unsigned long long>(after.framesEnded - before.framesEnded),
+                static_cast<unsigned long long>(after.syncsSignalled - before.syncsSignalled),
+                failedPrepares, failedSubmits, emptyFrames, ErrorLines(host) - errorsBefore);
+}
+
+void WriteLayers(veyrahost::DisplayDriver& driver, const std::string& pngPrefix) {
+    SimGraphicsFrame frame{};
+    sim_graphics_last_frame(&frame);
+    if (frame.glTextures == 0) {
+        std::printf("  no GL textures: no PNG written\n");
+        return;
+    }
+    for (int32_t layer = 0; layer < 2; ++layer) {
+        const std::vector<uint8_t> pixels = driver.ReadTexture(
+            static_cast<uint32_t>(frame.colorTexture), layer, frame.width, frame.height);
+        const std::string path = pngPrefix + std::to_string(layer) + ".png";
+        const bool written = WritePng(path, frame.width, frame.height, pixels);
+        std::printf("  last frame, vendor layer %d (eye %d): %s %s\n", layer, layer, path.c_str(),
+                    written ? "written" : "NOT written");
+    }
+}
+
+}  // namespace
+
+void RunDisplayDemo(veyrahost::HostSimulator& host, uint32_t frames, const std::string& pngPrefix) {
+    std::printf("display:\n");
+    veyrahost::GraphicsThread thread;
+    if (thread.HasContext()) {
+        std::printf("  graphics thread: headless GL context\n");
+    } else {
+        std::printf("  graphics thread: no GL context (%s); two-pass blits will fail\n",
+                    thread.ContextError().c_str());
+    }
+    sim_graphics_set_target_size(kWidth, kHeight);
+    veyrahost::DisplayDriver driver(host, thread);
+    std::string error;
+    if (!driver.Initialize(&error)) {
+        std::printf("  %s\n", error.c_str());
+        return;
+    }
+    if (driver.StartGraphics() != 0) {
+        std::printf("  the graphics-thread start failed\n");
+        driver.Shutdown();
+        return;
+    }
+    RunMode(host, driver, true, frames);
+    RunMode(host, driver, false, frames);
+    WriteLayers(driver, pngPrefix);
+    driver.StopGraphics();
+    driver.Shutdown();
+    SimGraphicsStats stats{};
+    sim_graphics_stats(&stats);
+    std::printf("  graphics clients created %llu, destroyed %llu, live %u\n",
+                static_cast<unsigned long long>(stats.clientsCreated),
+                static_cast<unsigned long long>(stats.clientsDestroyed), stats.liveClients);
+}
