@@ -59,10 +59,15 @@ void RemoveFrame(const DeviceLock& lock, FrameUid id) {
 
 std::vector<CapturedFrame> CaptureFrames(const DeviceLock& lock, uint64_t nanoseconds) {
     std::vector<CapturedFrame> captured;
-    for (const FrameEntry& entry : g_Frames.Get(lock).frames) {
-        captured.push_back({entry.id, entry.path(nanoseconds)});
-    }
+    CaptureFramesInto(lock, nanoseconds, &captured);
     return captured;
+}
+
+void CaptureFramesInto(const DeviceLock& lock, uint64_t nanoseconds, std::vector<CapturedFrame>* out) {
+    out->clear();
+    for (const FrameEntry& entry : g_Frames.Get(lock).frames) {
+        out->push_back({entry.id, entry.path(nanoseconds)});
+    }
 }
 
 bool TryFrameTransform(const DeviceLock& lock, FrameUid id, uint64_t nanoseconds,

@@ -18,7 +18,11 @@ namespace {
 struct Perception {
     uint32_t running = 0;
     uintptr_t lastSnapshot = 0;
-    std::map<uintptr_t, std::vector<sim::CapturedFrame>> snapshots;  // live ones
+    using Snapshots = std::map<uintptr_t, std::vector<sim::CapturedFrame>>;
+    Snapshots snapshots;  // live ones
+    // Released snapshots' storage, reused so that a steady frame loop
+    // allocates nothing here.
+    std::vector<Snapshots::node_type> spare;
 };
 
 sim::DeviceState<Perception> g_Perception;
@@ -49,16 +53,27 @@ extern "C" uint32_t simdevice_snapshot_take(void** out) {
     Perception& perception = g_Perception.Get(lock);
     if (perception.running == 0) return kPlatformUnspecifiedFailure;
     const uintptr_t id = kSnapshotBase + ++perception.lastSnapshot;
-    perception.snapshots[id] = sim::CaptureFrames(lock, now);
+    Perception::Snapshots::node_type node;
+    if (!perception.spare.empty()) {
+        node = std::move(perception.spare.back());
+        perception.spare.pop_back();
+    } else {
+        node = Perception::Snapshots{{0, {}}}.extract(0);
+    }
+    node.key() = id;
+    sim::CaptureFramesInto(lock, now, &node.mapped());
+    perception.snapshots.insert(std::move(node));
     *out = reinterpret_cast<void*>(id);
     return kPlatformOk;
 }
 
 extern "C" uint32_t simdevice_snapshot_release(void* snapshot) {
     const sim::DeviceLock lock = sim::LockDevice();
-    return g_Perception.Get(lock).snapshots.erase(reinterpret_cast<uintptr_t>(snapshot)) == 1
-               ? kPlatformOk
-               : kPlatformInvalidParam;
+    Perception& perception = g_Perception.Get(lock);
+    const auto found = perception.snapshots.find(reinterpret_cast<uintptr_t>(snapshot));
+    if (found == perception.snapshots.end()) return kPlatformInvalidParam;
+    perception.spare.push_back(perception.snapshots.extract(found));
+    return kPlatformOk;
 }
 
 extern "C" uint32_t simdevice_snapshot_transform(const void* snapshot, uint64_t first,
