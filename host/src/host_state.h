@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "core/host_display_records.h"
+#include "input_state.h"
 #include "veyrahost/host_simulator.h"
 
 namespace veyrahost {
@@ -27,6 +28,7 @@ struct HostSimulator::State {
         bool hostAllocated;  // the host made the GL texture (colour handle 0 asked)
     };
     std::map<uint32_t, Texture> textures;
+    InputState input;
 };
 
 namespace detail {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "demo_display.h"
+#include "demo_input.h"
 #include "demo_meshing.h"
 #include "demo_perception.h"
 #include "options.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     RunPerceptionDemo(host, options.frames != 0 ? options.frames : 240);
     RunMeshingDemo(host, options.meshPly);
     RunDisplayDemo(host, options.frames != 0 ? options.frames : 150, options.displayPng);
+    RunInputDemo(host);
     PrintApiTables();
     return 0;
 }

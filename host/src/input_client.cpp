@@ -1,0 +1,156 @@
+#include "veyrahost/host_input.h"
+
+#include "host_state.h"
+
+namespace veyrahost {
+
+namespace {
+
+template <typename Body>
+auto WithInput(Body&& body) {
+    std::lock_guard<std::mutex> guard(detail::HostMutex());
+    HostSimulator::State* state = detail::ActiveHost();
+    static InputState none;  // no active host: an empty record
+    return body(state != nullptr ? state->input : none);
+}
+
+}  // namespace
+
+int32_t InputDevice::Find(const std::string& feature) const {
+    for (size_t i = 0; i < features.size(); ++i) {
+        if (features[i].name == feature) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+void SetInputHostResults(const HostSimulator&, const InputHostResults& results) {
+    WithInput([&](InputState& input) { input.results = results; });
+}
+
+std::vector<std::pair<char, uint32_t>> InputConnections(const HostSimulator&) {
+    return WithInput([](InputState& input) { return input.connections; });
+}
+
+uint32_t InputOriginUpdates(const HostSimulator&) {
+    return WithInput([](InputState& input) { return input.originUpdates; });
+}
+
+InputClient::InputClient(const HostSimulator& host, uint64_t handle) : m_Host(host), m_Handle(handle) {
+    for (const auto& registration : host.LifecycleRegistrations()) {
+        if (registration.id == "MagicLeap-Input") m_Lifecycle = registration.provider;
+    }
+}
+
+InputClient::~InputClient() {
+    if (m_Initialized) Shutdown();
+}
+
+int32_t InputClient::Initialize() {
+    if (m_Lifecycle == nullptr) return 1;
+    const int32_t result = m_Lifecycle->Initialize(m_Handle, m_Lifecycle->userData);
+    m_Initialized = true;
+    for (const auto& registration : m_Host.ProviderRegistrations()) {
+        if (registration.via == HostInterface::Input) {
+            m_Callbacks = static_cast<const InputProviderCallbacks*>(registration.callbacks);
+        }
+    }
+    return result;
+}
+
+int32_t InputClient::Start() {
+    return m_Lifecycle == nullptr ? 1 : m_Lifecycle->Start(m_Handle, m_Lifecycle->userData);
+}
+
+void InputClient::Stop() {
+    if (m_Lifecycle != nullptr) m_Lifecycle->Stop(m_Handle, m_Lifecycle->userData);
+}
+
+void InputClient::Shutdown() {
+    if (m_Lifecycle != nullptr) m_Lifecycle->Shutdown(m_Handle, m_Lifecycle->userData);
+    m_Initialized = false;
+    m_Callbacks = nullptr;
+}
+
+int32_t InputClient::UpdateFrame(uint32_t type) {
+    if (m_Callbacks == nullptr) return 1;
+    return m_Callbacks->UpdateFrame(m_Handle, m_Callbacks->userData, type);
+}
+
+void InputClient::DescribeNewDevices() {
+    if (m_Callbacks == nullptr) return;
+    // Described outside the host mutex: the entries take it themselves.
+    std::vector<InputDevice*> fresh = WithInput([](InputState& input) {
+        std::vector<InputDevice*> devices;
+        for (auto& entry : input.devices) {
+            InputDevice& device = *entry.second;
+            if (!device.connected || device.described) continue;
+            const uint32_t id = device.id;
+            device = InputDevice{};
+            device.id = id;
+            device.connected = true;
+            device.described = true;
+            devices.push_back(&device);
+        }
+        return devices;
+    });
+    for (InputDevice* device : fresh) {
+        m_Callbacks->DescribeDevice(m_Handle, m_Callbacks->userData, device->id, device);
+    }
+}
+
+int32_t InputClient::Report(uint32_t id, uint32_t type) {
+    if (m_Callbacks == nullptr) return 1;
+    InputDevice* device = WithInput([id](InputState& input) -> InputDevice* {
+        auto found = input.devices.find(id);
+        return found == input.devices.end() ? nullptr : found->second.get();
+    });
+    return m_Callbacks->ReportDeviceState(m_Handle, m_Callbacks->userData, id, type, device);
+}
+
+int32_t InputClient::Frame(bool preRender) {
+    const int32_t result = UpdateFrame(0);
+    DescribeNewDevices();
+    for (uint32_t id : ConnectedDevices()) Report(id, 0);
+    if (preRender) {
+        for (uint32_t id : ConnectedDevices()) Report(id, 1);
+    }
+    return result;
+}
+
+int32_t InputClient::Command(uint32_t code, uint32_t id, void* buffer, uint32_t size) {
+    if (m_Callbacks == nullptr) return 1;
+    return m_Callbacks->HandleDeviceCommand(m_Handle, m_Callbacks->userData, code, id, buffer, size);
+}
+
+std::vector<uint32_t> InputClient::ConnectedDevices() const {
+    return WithInput([](InputState& input) {
+        std::vector<uint32_t> ids;
+        for (auto& entry : input.devices) {
+            if (entry.second->connected && entry.second->described) ids.push_back(entry.first);
+        }
+        return ids;
+    });
+}
+
+InputDevice InputClient::Device(uint32_t id) const {
+    return WithInput([id](InputState& input) {
+        auto found = input.devices.find(id);
+        if (found == input.devices.end()) {
+            InputDevice none;
+            none.id = 0xFFFFFFFFu;
+            return none;
+        }
+        return *found->second;
+    });
+}
+
+InputValue InputClient::Value(uint32_t id, const std::string& feature) const {
+    return WithInput([&](InputState& input) {
+        auto found = input.devices.find(id);
+        if (found == input.devices.end()) return InputValue{};
+        const int32_t index = found->second->Find(feature);
+        return index < 0 ? InputValue{} : found->second->values[index];
+    });
+}
+
+}  // namespace veyrahost
