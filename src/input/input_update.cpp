@@ -63,6 +63,11 @@ int32_t InputProvider::UpdateFrame(uint32_t type) {
 void InputProvider::UpdateHands() {
     std::shared_ptr<HandTrackingDataSource> hands = FindHandTrackingDataSource();
     if (hands && m_HandsConnected == 0) {
+        // Until the next update reads real data the hands read as absent,
+        // not as key pose 0 at the origin (nor as the last session's data).
+        m_HandData = HandTrackingData{};
+        m_HandData.hands[kLeft].keyPose = kNoKeyPose;
+        m_HandData.hands[kRight].keyPose = kNoKeyPose;
         ConnectDevice(kLeftHand, 0);
         ConnectDevice(kRightHand, 0);
         m_HandsConnected = 1;

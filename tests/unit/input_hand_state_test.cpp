@@ -58,6 +58,11 @@ TEST_F(InputHandStateTest, HandsConnectOneUpdateBeforeTheirDataIsRead) {
     EXPECT_EQ(m_Host.Connections(), (Connections{{'+', 2}, {'+', 3}, {'+', 4}}));
     EXPECT_EQ(sim_call_count("MLHandTrackingGetStaticData"), 0u);
     EXPECT_EQ(sim_call_count("MLHandTrackingGetDataEx"), 0u);
+    // Reported before any data was read: an absent hand, no bones.
+    ASSERT_EQ(m_Host.Report(3, 0), 0);
+    EXPECT_EQ(V(3, "IsTracked").As<uint8_t>(), 0);
+    EXPECT_EQ(V(3, "BoneThumbMetacarpal").sets, 0u);
+    EXPECT_EQ(Provider()->LastKeyPose(kLeft), 9u);
     ASSERT_EQ(m_Host.UpdateFrame(), 0);
     EXPECT_EQ(sim_call_count("MLHandTrackingGetStaticData"), 1u);
     EXPECT_EQ(sim_call_count("MLHandTrackingGetDataEx"), 1u);
