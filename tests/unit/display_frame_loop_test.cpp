@@ -3,11 +3,13 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "display/clip_geometry.h"
 #include "display/display_lifecycle.h"
+#include "display/display_provider.h"
 #include "display/graphics_records.h"
 #include "display/render_parameter_exports.h"
 #include "display_fake_host.h"
@@ -27,6 +29,17 @@ float Parameter(const char* name) {
     Veyra_RenderingTryGetParameter(name, &value);
     return value;
 }
+
+// GL entry points that accept everything and report complete framebuffers.
+void NoGL() {}
+uint32_t CompleteFramebuffer(uint32_t) { return kGLFramebufferComplete; }
+void* AcceptingGL(const char* name) {
+    if (std::string_view(name) == "glCheckFramebufferStatus") {
+        return reinterpret_cast<void*>(CompleteFramebuffer);
+    }
+    return reinterpret_cast<void*>(NoGL);  // called with arguments it ignores
+}
+int g_FakeContext;
 
 class DisplayFrameLoop : public ::testing::Test {
 protected:
@@ -300,19 +313,29 @@ TEST_F(DisplayFrameLoop, CallbacksAfterShutdownFailAndInitializeReRegisters) {
     EXPECT_EQ(kept.StopOnGraphicsThread(kHandle, kept.userData), 1);
 }
 
-TEST_F(DisplayFrameLoop, SteadyStateFrameAllocatesNothing) {
+TEST_F(DisplayFrameLoop, SteadyStateFramesAllocateNothing) {
     Start();
-    for (int warmUp = 0; warmUp < 4; ++warmUp) {
-        ASSERT_EQ(Prepare(), 0);
-        ASSERT_EQ(Submit(), 0);
+    // Two-pass frames blit through entry points that accept every call.
+    auto* provider = static_cast<DisplayProvider*>(m_Record->userData);
+    provider->m_Client.m_Blitter = std::make_unique<EyeBlitter>(&g_FakeContext, AcceptingGL);
+    for (bool singlePass : {true, false}) {
+        RequestSinglePass(singlePass);
+        for (int warmUp = 0; warmUp < 4; ++warmUp) {
+            ASSERT_EQ(Prepare(), 0);
+            ASSERT_EQ(Submit(), 0);
+            m_Hints.changes = 0;
+        }
+        const uint64_t signalled = Stats().syncsSignalled;
+        AllocationCounter counter;
+        for (int frame = 0; frame < 10; ++frame) {
+            Prepare();
+            Submit();
+        }
+        EXPECT_EQ(counter.Count(), 0u) << (singlePass ? "single pass" : "two passes");
+        EXPECT_EQ(Stats().syncsSignalled, signalled + 20);
     }
-    AllocationCounter counter;
-    for (int frame = 0; frame < 10; ++frame) {
-        Prepare();
-        Submit();
-    }
-    EXPECT_EQ(counter.Count(), 0u);
-    EXPECT_EQ(Stats().framesEnded, 14u);
+    EXPECT_EQ(Stats().framesEnded, 28u);
+    EXPECT_TRUE(m_Host.Trace().Lines().size() <= 1u);  // the blitter's note at start only
 }
 
 }  // namespace
