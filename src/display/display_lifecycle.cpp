@@ -10,16 +10,19 @@ namespace display {
 
 namespace {
 
+// The record stays in static storage for the life of the library: a host
+// that calls through it after Shutdown finds it empty (callbacks answer 1)
+// instead of reading freed memory.
+GraphicsThreadProvider g_RecordStorage{};
+
 GraphicsThreadProvider* NewRecord(HostDisplay* hostDisplay, std::shared_ptr<DisplayState> state,
                                   uint64_t handle) {
-    auto record = std::make_unique<GraphicsThreadProvider>(GraphicsThreadProvider{
-        nullptr, StartOnGraphicsThread, SubmitFrame, PrepareNextFrame, StopOnGraphicsThread,
-        nullptr});
     auto provider = std::make_unique<DisplayProvider>(hostDisplay, state, handle);
     state->m_HeadTracking = AcquireHeadTrackingDataSource();
     state->m_SinglePass = true;
-    record->userData = provider.release();
-    return record.release();
+    g_RecordStorage = GraphicsThreadProvider{provider.release(), StartOnGraphicsThread, SubmitFrame,
+                                             PrepareNextFrame, StopOnGraphicsThread, nullptr};
+    return &g_RecordStorage;
 }
 
 }  // namespace
@@ -49,7 +52,7 @@ void Shutdown(uint64_t, void*) {
     if (record == nullptr) return;
     SetGraphicsThreadProvider(nullptr);
     delete static_cast<DisplayProvider*>(record->userData);
-    delete record;
+    record->userData = nullptr;
 }
 
 }  // namespace display

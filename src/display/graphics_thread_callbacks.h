@@ -1,6 +1,6 @@
 // The display's GraphicsThreadProvider record and its four callbacks.
 //
-// Threads: the record is made and freed by Initialize and Shutdown (the
+// Threads: the record is filled and emptied by Initialize and Shutdown (the
 // host's subsystem thread); the callbacks run on the host's graphics thread,
 // which the host never overlaps with Shutdown. Each callback finds its
 // provider through the record and fails with 1 once the record is gone.

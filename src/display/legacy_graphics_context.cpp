@@ -68,7 +68,7 @@ bool LegacyGraphicsContext::TryAcquireFrame(const float* values, LegacyFrameInfo
     if (result != kPlatformOk) return false;
 
     const FrameInfo& frame = m_Frame.m_Info;
-    info->cameraCount = frame.cameraCount;
+    info->cameraCount = AtMostTwo(frame.cameraCount);  // the record has room for two
     info->colorTexture = frame.colorTexture;
     info->secondTexture = frame.secondTexture;
     // In stored order here, not looked up by id.

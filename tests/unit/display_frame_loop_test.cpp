@@ -302,15 +302,16 @@ TEST_F(DisplayFrameLoop, CallbacksAfterShutdownFailAndInitializeReRegisters) {
     EXPECT_EQ(display::Start(kHandle, m_Host.Display()), 0);
     display::Stop(kHandle, m_Host.Display());
 
-    // A host that kept the callbacks calls them after Shutdown freed the record.
-    const GraphicsThreadProvider kept = *m_Record;
+    // The host still holds the record and the provider it was given.
+    void* const provider = m_Record->userData;
     display::Shutdown(kHandle, m_Host.Display());
     EXPECT_EQ(sim_call_count("MLGraphicsDestroyClient"), 1u);
     GraphicsThreadStartRecord start{};
-    EXPECT_EQ(kept.StartOnGraphicsThread(kHandle, kept.userData, &start), 1);
-    EXPECT_EQ(kept.PrepareNextFrame(kHandle, kept.userData, &m_Hints, &m_Next), 1);
-    EXPECT_EQ(kept.SubmitFrame(kHandle, kept.userData), 1);
-    EXPECT_EQ(kept.StopOnGraphicsThread(kHandle, kept.userData), 1);
+    EXPECT_EQ(m_Record->StartOnGraphicsThread(kHandle, provider, &start), 1);
+    EXPECT_EQ(m_Record->PrepareNextFrame(kHandle, provider, &m_Hints, &m_Next), 1);
+    EXPECT_EQ(m_Record->SubmitFrame(kHandle, provider), 1);
+    EXPECT_EQ(m_Record->StopOnGraphicsThread(kHandle, provider), 1);
+    EXPECT_EQ(m_Record->reserved, nullptr);
 }
 
 TEST_F(DisplayFrameLoop, SteadyStateFramesAllocateNothing) {
