@@ -36,18 +36,21 @@ TEST_F(MeshingProviderTest, ConcurrentAcquireAndSettingsWhilePassesRun) {
             m_Provider->UpdateSettings({0, uint32_t(i), 0});
         }
     });
+    // No ASSERT while the other threads run: they must be joined.
+    int failures = 0;
     for (int pass = 0; pass < 300; ++pass) {
         if (pass % 2 == 0) Fake().infoEntries = refresh;
-        ASSERT_EQ(Pass(), 0);
+        failures += Pass() != 0;
     }
     // Keep passing until the acquirer has seen data, without timing.
-    while (acquired.load() == 0) {
+    while (acquired.load() == 0 && failures == 0) {
         Fake().infoEntries = refresh;
-        ASSERT_EQ(Pass(), 0);
+        failures += Pass() != 0;
     }
     done.store(true);
     acquirer.join();
     scripting.join();
+    EXPECT_EQ(failures, 0);
     EXPECT_GT(acquired.load(), 0);
     EXPECT_EQ(m_Provider->Blocks().size(), 3u);
 }

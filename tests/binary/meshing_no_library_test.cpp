@@ -1,0 +1,31 @@
+// The meshing provider of the loaded plug-in run from a folder without the
+// vendor folder: Initialize succeeds over the fallback table, Start fails,
+// and passes still report. Runs in a process of its own (the name says so).
+#include "meshing_fixture.h"
+#include "unit/support/scoped_directory.h"
+
+namespace {
+
+TEST_F(MeshingTest, NoLibraryInitializeSucceedsStartFailsAndPassesReportNothing) {
+    Load();
+    const ScopedDirectory emptyRun(EmptyRunDirectory());
+    for (const auto& registration : m_Host->LifecycleRegistrations()) {
+        if (registration.id == "MagicLeap-Mesh") m_Lifecycle = registration.provider;
+    }
+    ASSERT_NE(m_Lifecycle, nullptr);
+    ASSERT_EQ(m_Lifecycle->Initialize(kHandle, m_Lifecycle->userData), 0);
+    EXPECT_EQ(m_Lifecycle->Start(kHandle, m_Lifecycle->userData), 1);
+    m_Client = std::make_unique<veyrahost::MeshingClient>(*m_Host);
+    ASSERT_TRUE(m_Client->Found());
+    EXPECT_EQ(Pass(), 0);
+    EXPECT_EQ(m_Infos.allocations, 1u);
+    EXPECT_TRUE(m_Infos.infos.empty());
+    EXPECT_EQ(sim_total_call_count(), 0u);
+    m_Lifecycle->Shutdown(kHandle, m_Lifecycle->userData);
+    m_Lifecycle = nullptr;
+    EXPECT_EQ(Export<uint8_t (*)(void (*)(uint64_t), void (*)())>(
+                  "Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers")(nullptr, nullptr),
+              0);
+}
+
+}  // namespace
