@@ -1,5 +1,5 @@
-// One GetMeshInfos pass and the lookups of single blocks. Every function here
-// holds m_Lock for its whole run; the steps the pass calls assume it is held.
+// One GetMeshInfos pass. GetMeshInfos holds m_Lock for its whole run; the
+// steps it calls assume it is held.
 #include <algorithm>
 #include <cstring>
 
@@ -41,10 +41,6 @@ const char* FaultText(BlockMeshFault fault) {
 
 unsigned long long High(const MeshId& id) { return id.first; }
 unsigned long long Low(const MeshId& id) { return id.second; }
-
-// A present block whose confidence array is still empty is told apart from
-// an absent one by a non-null address.
-const float kNoConfidence = 0.0f;
 
 }  // namespace
 
@@ -191,37 +187,4 @@ int32_t MeshingProvider::Report(void* output) {
     if (room == nullptr) return 1;
     if (count != 0) std::memcpy(room, m_Report.data(), count * sizeof(MeshInfo));
     return 0;
-}
-
-int32_t MeshingProvider::AcquireMesh(const MeshId& id, void* output) {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    // 1. Find the entry; never create one.
-    const auto found = m_Blocks.find(id);
-    if (found == m_Blocks.end()) return 1;
-    // 2. Data of the kind the current settings ask for.
-    const BlockEntry& entry = found->second;
-    const uint8_t wantPoints = (Settings().flags & kMeshingFlagPointCloud) != 0;
-    if (entry.hasData == 0 || entry.pointCloud != wantPoints) return 1;
-    // 3. Hand the arrays to the host, which copies them.
-    MeshDescriptor mesh{};
-    mesh.vertices = reinterpret_cast<const float*>(entry.vertices.Data());
-    mesh.normals =
-        entry.normals.Empty() ? nullptr : reinterpret_cast<const float*>(entry.normals.Data());
-    mesh.indices = entry.indices.Data();
-    mesh.vertexCount = entry.vertices.Size();
-    mesh.indexCount = entry.indices.Size();
-    mesh.indexFormat = 0;
-    mesh.topology = entry.pointCloud != 0 ? kMeshTopologyPoints : kMeshTopologyTriangles;
-    if (m_Host->SubmitMeshData != nullptr) m_Host->SubmitMeshData(output, &mesh);
-    if (m_Host->SetMeshOutputOption != nullptr) m_Host->SetMeshOutputOption(output, 0);
-    return 0;
-}
-
-const float* MeshingProvider::AcquireConfidence(const MeshId& id, uint32_t* count) {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    const auto found = m_Blocks.find(id);
-    if (found == m_Blocks.end()) return nullptr;
-    const BlockArray<float>& confidence = found->second.confidence;
-    *count = static_cast<uint32_t>(confidence.Size());
-    return confidence.Data() != nullptr ? confidence.Data() : &kNoConfidence;
 }
