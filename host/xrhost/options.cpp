@@ -7,7 +7,7 @@
 const char* const kXrHostUsage =
     "usage: xrhost [options]\n"
     "  --plugin PATH        plug-in to load (default: the one next to xrhost)\n"
-    "  --frames N           frames to drive (reserved)\n"
+    "  --frames N           frames to drive (perception rows; display frames per mode)\n"
     "  --without INTERFACE  offer no graphics|trace|display|input|meshing interface\n"
     "  --no-trace           same as --without trace\n"
     "  --quiet              do not print trace lines\n"

@@ -13,6 +13,7 @@
 #include "display/graphics_records.h"
 #include "display/render_parameter_exports.h"
 #include "display_fake_host.h"
+#include "perception/pose_math.h"
 #include "simdevice/control.h"
 #include "simdevice/graphics_control.h"
 #include "simdevice/perception_control.h"
@@ -291,6 +292,26 @@ TEST_F(DisplayFrameLoop, EyePosesCullingPoseAndSeparation) {
         EXPECT_NEAR(pose.position[2], 0.0f, 1e-5f);
         EXPECT_NEAR(std::fabs(pose.rotation[3]), 1.0f, 1e-5f);
     }
+
+    // A combined view turned against the centre eye: the culling rotation
+    // is conj(C) ⊗ (V ⊗ C), with V first in the inner product.
+    auto* provider = static_cast<DisplayProvider*>(m_Record->userData);
+    ClipView& view = provider->m_State->m_Views[kCombinedView];
+    const float h = std::sqrt(0.5f);
+    view.pose = Pose{{0.5f, -1.0f, 2.0f}, {0.0f, 0.0f, h, h}};
+    ASSERT_EQ(Submit(), 0);
+    ASSERT_EQ(Prepare(), 0);
+    const Pose centerHost{{1.0f, 2.0f, -3.0f}, {s, 0.0f, 0.0f, -s}};
+    const Quatf c = RotationOf(centerHost);
+    const Quatf expected = Multiply(Conjugate(c), Multiply(RotationOf(view.pose), c));
+    const Quatf wrongOrder = Multiply(Conjugate(c), Multiply(c, RotationOf(view.pose)));
+    const Pose& pose = m_Next.cullingPasses[0].pose;
+    EXPECT_NEAR(pose.rotation[0], expected.x, 1e-5f);
+    EXPECT_NEAR(pose.rotation[1], expected.y, 1e-5f);
+    EXPECT_NEAR(pose.rotation[2], expected.z, 1e-5f);
+    EXPECT_NEAR(pose.rotation[3], expected.w, 1e-5f);
+    EXPECT_GT(std::fabs(expected.y - wrongOrder.y) + std::fabs(expected.x - wrongOrder.x), 0.1f);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(pose.position[i], view.pose.position[i], 1e-5f);
     sim_set_head_transform(nullptr);
 }
 
