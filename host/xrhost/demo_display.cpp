@@ -21,7 +21,7 @@ size_t ErrorLines(const veyrahost::HostSimulator& host) {
 }
 
 void RunMode(veyrahost::HostSimulator& host, veyrahost::DisplayDriver& driver, bool singlePass,
-             uint32_t frames) {
+             uint32_t frames, const char* label) {
     SimGraphicsStats before{};
     sim_graphics_stats(&before);
     const size_t errorsBefore = ErrorLines(host);
@@ -35,9 +35,9 @@ void RunMode(veyrahost::HostSimulator& host, veyrahost::DisplayDriver& driver, b
     }
     SimGraphicsStats after{};
     sim_graphics_stats(&after);
-    std::printf("  %-12s %u frames: begun %llu, ended %llu, eyes signalled %llu, "
+    std::printf("  %-24s %u frames: begun %llu, ended %llu, eyes signalled %llu, "
                 "failures: prepare %u, submit %u, frames without passes %u, error lines %zu\n",
-                singlePass ? "single pass" : "two passes", frames,
+                label, frames,
                 static_cast<unsigned long long>(after.framesBegun - before.framesBegun),
                 static_cast<unsigned long long>(after.framesEnded - before.framesEnded),
                 static_cast<unsigned long long>(after.syncsSignalled - before.syncsSignalled),
@@ -84,9 +84,13 @@ void RunDisplayDemo(veyrahost::HostSimulator& host, uint32_t frames, const std::
         driver.Shutdown();
         return;
     }
-    RunMode(host, driver, true, frames);
-    RunMode(host, driver, false, frames);
+    RunMode(host, driver, true, frames, "single pass");
+    RunMode(host, driver, false, frames, "two passes");
     WriteLayers(driver, pngPrefix);
+    // The vendor refusing frames: nothing to render, and not an error.
+    sim_set_result("MLGraphicsBeginFrameEx", 2);  // Timeout
+    RunMode(host, driver, false, 10, "two passes, begin fails");
+    sim_clear_result("MLGraphicsBeginFrameEx");
     driver.StopGraphics();
     driver.Shutdown();
     SimGraphicsStats stats{};
