@@ -11,9 +11,15 @@ namespace {
 
 // Constant-initialised: exists before any entry point runs. At unload the
 // provider's memory is freed; its vendor resources went with Shutdown.
+//
+// The record's storage is never freed: the host keeps its address and may
+// still call through it after Shutdown, when the entries must find the
+// record gone and answer 1 rather than be read from freed memory. Shutdown
+// marks it gone and clears its user data; Initialize fills it again.
 struct MeshingInstance {
     std::mutex mutex;
-    std::unique_ptr<MeshProviderCallbacks> record;
+    MeshProviderCallbacks record;
+    bool recordExists;
     std::shared_ptr<MeshingProvider> provider;
 };
 MeshingInstance g_Meshing;
@@ -22,7 +28,7 @@ MeshingInstance g_Meshing;
 // other than the live provider (a record of an earlier Initialize) is refused.
 std::shared_ptr<MeshingProvider> ProviderFor(void* userData) {
     std::lock_guard<std::mutex> guard(g_Meshing.mutex);
-    if (!g_Meshing.record || g_Meshing.provider.get() != userData) return {};
+    if (!g_Meshing.recordExists || g_Meshing.provider.get() != userData) return {};
     return g_Meshing.provider;
 }
 
@@ -44,7 +50,7 @@ int32_t AcquireMesh(uint64_t, void* userData, const MeshId* id, void* output) {
 
 int32_t ReleaseMesh(uint64_t, void*, const MeshId*) {
     std::lock_guard<std::mutex> guard(g_Meshing.mutex);
-    return g_Meshing.record ? 0 : 1;
+    return g_Meshing.recordExists ? 0 : 1;
 }
 
 }  // namespace
@@ -76,19 +82,18 @@ int32_t Initialize(uint64_t handle, void* userData) {
         MeshProviderCallbacks* record;
         {
             std::lock_guard<std::mutex> guard(g_Meshing.mutex);
-            if (!g_Meshing.record) {
-                auto created = std::make_unique<MeshProviderCallbacks>();
-                *created = {};
-                created->GetMeshInfos = ::GetMeshInfos;
-                created->AcquireMesh = ::AcquireMesh;
-                created->ReleaseMesh = ::ReleaseMesh;
+            if (!g_Meshing.recordExists) {
                 auto provider = std::make_shared<MeshingProvider>(api, host);
+                g_Meshing.record = {};
+                g_Meshing.record.GetMeshInfos = ::GetMeshInfos;
+                g_Meshing.record.AcquireMesh = ::AcquireMesh;
+                g_Meshing.record.ReleaseMesh = ::ReleaseMesh;
                 g_Meshing.provider = provider;
                 provider->InitSettings();
-                created->userData = provider.get();
-                g_Meshing.record = std::move(created);
+                g_Meshing.record.userData = provider.get();
+                g_Meshing.recordExists = true;
             }
-            record = g_Meshing.record.get();
+            record = &g_Meshing.record;
         }
         // 3. Register (again) with the host.
         if (host->RegisterMeshProvider != nullptr) host->RegisterMeshProvider(handle, record);
@@ -101,7 +106,7 @@ int32_t Start(uint64_t, void*) {
         std::shared_ptr<MeshingProvider> provider;
         {
             std::lock_guard<std::mutex> guard(g_Meshing.mutex);
-            if (!g_Meshing.record) return int32_t{1};
+            if (!g_Meshing.recordExists) return int32_t{1};
             provider = g_Meshing.provider;
         }
         return provider && provider->TryStart() ? int32_t{0} : int32_t{1};
@@ -116,18 +121,16 @@ void Shutdown(uint64_t, void*) {
         std::shared_ptr<MeshingProvider> provider;
         {
             std::lock_guard<std::mutex> guard(g_Meshing.mutex);
-            if (!g_Meshing.record) return;
+            if (!g_Meshing.recordExists) return;
             provider = g_Meshing.provider;
         }
         // Client destruction while the provider is still published, so the
         // stopped handler sees it; then nothing finds it any more.
         if (provider) provider->Shutdown();
-        std::unique_ptr<MeshProviderCallbacks> record;
-        {
-            std::lock_guard<std::mutex> guard(g_Meshing.mutex);
-            g_Meshing.provider.reset();
-            record = std::move(g_Meshing.record);
-        }
+        std::lock_guard<std::mutex> guard(g_Meshing.mutex);
+        g_Meshing.provider.reset();
+        g_Meshing.record.userData = nullptr;
+        g_Meshing.recordExists = false;
     });
 }
 

@@ -71,13 +71,10 @@ TEST(MeshingLifecycle, InitializeOnceStartShutdownThenInert) {
 
     EXPECT_EQ(meshing::Start(7, host), 0);
     int output = 0;
-    const auto getMeshInfos = record->GetMeshInfos;
-    const auto acquireMesh = record->AcquireMesh;
-    const auto releaseMesh = record->ReleaseMesh;
     void* const userData = record->userData;
-    EXPECT_EQ(getMeshInfos(7, userData, &output), 0);  // sends the first info request
-    EXPECT_EQ(releaseMesh(7, userData, nullptr), 0);
-    EXPECT_EQ(getMeshInfos(7, &output, &output), 1);  // not the provider's user data
+    EXPECT_EQ(record->GetMeshInfos(7, userData, &output), 0);  // sends the first info request
+    EXPECT_EQ(record->ReleaseMesh(7, userData, nullptr), 0);
+    EXPECT_EQ(record->GetMeshInfos(7, &output, &output), 1);  // not the provider's user data
     meshing::Stop(7, host);
 
     g_Stopped = 0;
@@ -86,10 +83,14 @@ TEST(MeshingLifecycle, InitializeOnceStartShutdownThenInert) {
     EXPECT_EQ(g_Stopped, 1);
     EXPECT_EQ(sim_call_count("MLMeshingFreeResource"), freesBefore + 1);
     EXPECT_EQ(sim_call_count("MLMeshingDestroyClient"), 1u);
+    // The host may still call through the record it holds: every entry
+    // finds the record gone.
     const MeshId id{0, 1};
-    EXPECT_EQ(getMeshInfos(7, userData, &output), 1);
-    EXPECT_EQ(acquireMesh(7, userData, &id, &output), 1);
-    EXPECT_EQ(releaseMesh(7, userData, &id), 1);
+    EXPECT_EQ(record->userData, nullptr);
+    EXPECT_EQ(record->GetMeshInfos(7, userData, &output), 1);
+    EXPECT_EQ(record->AcquireMesh(7, userData, &id, &output), 1);
+    EXPECT_EQ(record->ReleaseMesh(7, userData, &id), 1);
+    EXPECT_EQ(record->GetMeshInfos(7, record->userData, &output), 1);
     EXPECT_EQ(meshing::Start(7, host), 1);
     meshing::Shutdown(7, host);  // nothing left to shut down
     ExpectExportsInert();
