@@ -61,6 +61,7 @@ TEST(MeshingLifecycle, InitializeOnceStartShutdownThenInert) {
     EXPECT_EQ(record->unused4, nullptr);
     EXPECT_EQ(record->unused5, nullptr);
 
+    EXPECT_EQ(Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers(nullptr, nullptr), 1);
     EXPECT_EQ(Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers(CountStarted, CountStopped), 1);
     const float center[3] = {1, 2, 3}, rotation[4] = {0.1f, 0.2f, 0.3f, 0.9f}, extents[3] = {4, 5, 6};
     Veyra_MeshingSetBounds(center, rotation, extents);
