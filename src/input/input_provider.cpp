@@ -55,44 +55,53 @@ void InputProvider::Stop() {
     m_HeadSource.reset();
     m_PerceptionStack.reset();
 
-    std::lock_guard<std::mutex> guard(m_DeviceMutex);
-    for (uint32_t id : m_ConnectedDevices) {
-        if (m_Host == nullptr || m_SubsystemHandle == 0) continue;
-        if (m_Host->DeviceDisconnected(m_SubsystemHandle, id) != 0) {
+    std::lock_guard<std::recursive_mutex> connection(m_ConnectionMutex);
+    const uint64_t handle = SubsystemHandle();
+    for (uint32_t id : ConnectedDevices()) {
+        if (m_Host == nullptr || handle == 0) continue;
+        if (m_Host->DeviceDisconnected(handle, id) != 0) {
             Log(kLogError, "[XRInput] Error disconnecting device %d", id);
         }
     }
     m_HandsConnected = 0;
+    std::lock_guard<std::mutex> guard(m_DeviceMutex);
     m_ConnectedDevices.clear();
 }
 
 bool InputProvider::ConnectDevice(uint32_t id, uint8_t stopOnFailure) {
     {
-        std::lock_guard<std::mutex> guard(m_DeviceMutex);
-        if (m_Host == nullptr || m_SubsystemHandle == 0) return false;
-        if (m_ConnectedDevices.count(id) != 0) {
+        std::lock_guard<std::recursive_mutex> connection(m_ConnectionMutex);
+        const uint64_t handle = SubsystemHandle();
+        if (m_Host == nullptr || handle == 0) return false;
+        if (IsConnected(id)) {
             Log(kLogError, "[XRInput] Error creating device %d: device already connected", id);
             return false;
         }
-        if (m_Host->DeviceConnected(m_SubsystemHandle, id) == 0) {
+        if (m_Host->DeviceConnected(handle, id) == 0) {
+            std::lock_guard<std::mutex> guard(m_DeviceMutex);
             m_ConnectedDevices.insert(id);
             return true;
         }
         Log(kLogError, "[XRInput] Error creating device %d", id);
     }
-    // Outside the device lock: Stop removes listeners.
+    // Outside the connection lock: Stop removes listeners, whose dispatch
+    // may be waiting for that lock.
     if (stopOnFailure != 0 && m_Stopped.load() == 0) Stop();
     return false;
 }
 
 bool InputProvider::DisconnectDevice(uint32_t id, uint8_t forget) {
-    std::lock_guard<std::mutex> guard(m_DeviceMutex);
-    if (m_Host == nullptr || m_SubsystemHandle == 0) return false;
-    if (m_Host->DeviceDisconnected(m_SubsystemHandle, id) != 0) {
+    std::lock_guard<std::recursive_mutex> connection(m_ConnectionMutex);
+    const uint64_t handle = SubsystemHandle();
+    if (m_Host == nullptr || handle == 0) return false;
+    if (m_Host->DeviceDisconnected(handle, id) != 0) {
         Log(kLogError, "[XRInput] Error disconnecting device %d", id);
         return false;
     }
-    if (forget != 0) m_ConnectedDevices.erase(id);
+    if (forget != 0) {
+        std::lock_guard<std::mutex> guard(m_DeviceMutex);
+        m_ConnectedDevices.erase(id);
+    }
     return true;
 }
 
@@ -113,6 +122,11 @@ void InputProvider::OnConnection(uint32_t event, uint8_t id) {
 bool InputProvider::IsConnected(uint32_t id) const {
     std::lock_guard<std::mutex> guard(m_DeviceMutex);
     return m_ConnectedDevices.count(id) != 0;
+}
+
+std::vector<uint32_t> InputProvider::ConnectedDevices() const {
+    std::lock_guard<std::mutex> guard(m_DeviceMutex);
+    return std::vector<uint32_t>(m_ConnectedDevices.begin(), m_ConnectedDevices.end());
 }
 
 uint64_t InputProvider::SubsystemHandle() const {

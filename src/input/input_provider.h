@@ -5,10 +5,13 @@
 // Threads: the host enters every callback on the thread on which it drives
 // its subsystems. The controller listeners run on the vendor's callback
 // thread; they write m_MenuState and call ConnectDevice and DisconnectDevice.
-// m_DeviceMutex guards m_ConnectedDevices, m_MenuState and m_SubsystemHandle
-// and is never held while a listener is removed or a source released (a
-// dispatch holds its registry's lock while it waits for this one). Everything
-// else belongs to the host's thread. m_Stopped and m_LastKeyPose are atomic.
+// m_ConnectionMutex (recursive) makes each connection change one step with
+// the host's answer; m_DeviceMutex guards m_ConnectedDevices, m_MenuState and
+// m_SubsystemHandle and is never held while the host is called, so the host
+// may call back from DeviceConnected. Neither is held while a listener is
+// removed or a source released (a dispatch holds its registry's lock while it
+// waits for them). Everything else belongs to the host's thread. m_Stopped
+// and m_LastKeyPose are atomic.
 #pragma once
 
 #include <atomic>
@@ -63,6 +66,7 @@ public:
     // The last key pose of a hand (kNoKeyPose: none), for the gesture code.
     uint32_t LastKeyPose(Hand hand) const { return m_LastKeyPose[hand].load(std::memory_order_relaxed); }
     bool IsConnected(uint32_t id) const;
+    std::vector<uint32_t> ConnectedDevices() const;  // ascending
     uint64_t SubsystemHandle() const;
 
     std::atomic<uint8_t> m_Stopped{0};
@@ -89,6 +93,7 @@ public:
     uint8_t m_OriginUpdatePending = 0;
     uint32_t m_MenuState[2]{};  // 0 idle, 1 released since the last update, 2 pressed this update
     mutable std::mutex m_DeviceMutex;
+    std::recursive_mutex m_ConnectionMutex;
 
 private:
     void UpdateHands();

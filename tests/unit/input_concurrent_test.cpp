@@ -134,4 +134,25 @@ TEST_F(InputConcurrentTest, ListenersMayChangeTheirRegistryWhileDispatched) {
     EXPECT_EQ(source->m_ConnectionListeners.Size(), 0u);
 }
 
+// An engine that describes a device and asks for its state from inside
+// DeviceConnected, on the callback thread that connected it.
+TEST_F(InputConcurrentTest, HostMayCallBackFromDeviceConnected) {
+    ASSERT_EQ(Start(), 0);
+    std::atomic<uint32_t> reports{0};
+    m_Host.SetOnConnected([&](uint32_t id) {
+        if (id > 1) return;
+        InputProviderCallbacks* record = m_Host.Callbacks();
+        TestDefinition definition;
+        TestDeviceState state;
+        record->DescribeDevice(kHandle, record->userData, id, &definition);
+        if (record->ReportDeviceState(kHandle, record->userData, id, 0, &state) == 0) reports.fetch_add(1);
+    });
+    sim_controller_connect(0);
+    sim_controller_connect(1);
+    sim_input_wait_idle();
+    EXPECT_EQ(reports.load(), 2u);
+    EXPECT_TRUE(Provider()->IsConnected(0) && Provider()->IsConnected(1));
+    m_Host.SetOnConnected(nullptr);
+}
+
 }  // namespace

@@ -41,9 +41,13 @@ struct InputTestHost::Entries {
     }
     static int32_t DeviceConnected(uint64_t, uint32_t id) {
         if (g_Host == nullptr) return 1;
-        std::lock_guard<std::mutex> guard(g_Host->m_ConnectionMutex);
-        int32_t result = id < 8 ? g_Host->m_ConnectResult[id] : 0;
-        if (result == 0) g_Host->m_Connections.emplace_back('+', id);
+        int32_t result = 0;
+        {
+            std::lock_guard<std::mutex> guard(g_Host->m_ConnectionMutex);
+            result = id < 8 ? g_Host->m_ConnectResult[id] : 0;
+            if (result == 0) g_Host->m_Connections.emplace_back('+', id);
+        }
+        if (result == 0 && g_Host->m_OnConnected) g_Host->m_OnConnected(id);
         return result;
     }
     static int32_t DeviceDisconnected(uint64_t, uint32_t id) {

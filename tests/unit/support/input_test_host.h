@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -86,6 +87,9 @@ public:
     void SetConnectResult(uint32_t id, int32_t result);
     void SetDisconnectResult(int32_t result);
     void SetOriginResult(int32_t result) { m_OriginResult = result; }
+    // Called from inside DeviceConnected after it succeeded, on the thread
+    // that connected, as an engine that describes at once would.
+    void SetOnConnected(std::function<void(uint32_t id)> hook) { m_OnConnected = std::move(hook); }
 
     // Entry implementations, reached through the static table.
     struct Entries;
@@ -101,5 +105,6 @@ private:
     std::array<int32_t, 8> m_ConnectResult{};               // guarded by m_ConnectionMutex
     int32_t m_DisconnectResult = 0;                         // guarded by m_ConnectionMutex
     int32_t m_OriginResult = 0;
+    std::function<void(uint32_t)> m_OnConnected;
     uint32_t m_OriginUpdates = 0;
 };
