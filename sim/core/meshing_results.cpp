@@ -143,20 +143,23 @@ void MakeInfoResult(Meshing& m, Request& request) {
 void MakeMeshResult(Meshing& m, Request& request) {
     const MeshingSettings& settings = m.clients[request.client];
     const bool pointCloud = (settings.flags & kMeshingFlagPointCloud) != 0;
+    // Blocks the scan does not know (never seen, or deleted since the
+    // request) are left out, as the device has no mesh for them.
+    std::vector<MeshId> ids;
     for (const BlockRequest& wanted : request.wanted) {
         RoomCell cell;
-        if (!CellFromId(wanted.id, &cell)) continue;
         auto known = m.known.find(wanted.id);
-        const uint32_t refinement = known != m.known.end() ? known->second.reported : 0;
-        if (known != m.known.end()) known->second.delivered = static_cast<int32_t>(refinement);
+        if (known == m.known.end() || !CellFromId(wanted.id, &cell)) continue;
+        known->second.delivered = static_cast<int32_t>(known->second.reported);
+        ids.push_back(wanted.id);
         request.geometry.emplace_back();
-        BuildBlockGeometry(cell, wanted.levelOfDetail, refinement, pointCloud,
-                                &request.geometry.back());
+        BuildBlockGeometry(cell, wanted.levelOfDetail, known->second.reported, pointCloud,
+                           &request.geometry.back());
     }
     for (size_t i = 0; i < request.geometry.size(); ++i) {
         const BlockGeometry& g = request.geometry[i];
         BlockMesh mesh{};
-        mesh.id = request.wanted[i].id;
+        mesh.id = ids[i];
         mesh.flags = kBlockMeshHasNormals | (pointCloud ? kBlockMeshPointCloud : 0u);
         mesh.vertexCount = static_cast<int32_t>(g.vertices.size() / 3);
         mesh.indexCount = static_cast<uint16_t>(g.indices.size());
