@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "perception/pose.h"
+#include "core/pose.h"
 
 struct GraphicsThreadStartRecord;
 struct FrameHints;

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "core/host_display_records.h"
-#include "perception/pose.h"
+#include "core/pose.h"
 
 class HeadTrackingDataSource;
 

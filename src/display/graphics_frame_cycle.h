@@ -9,7 +9,7 @@
 
 #include "core/host_display_records.h"
 #include "display/graphics_client.h"
-#include "perception/pose.h"
+#include "core/pose.h"
 
 class DisplayProvider;
 

@@ -10,7 +10,7 @@
 
 #include "input/eye_tracking_records.h"
 #include "perception/perception_stack.h"
-#include "perception/pose.h"
+#include "core/pose.h"
 #include "platform/api_tables.h"
 
 class EyeTrackingDataSource {

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "perception/eye_pose_store.h"
-#include "perception/pose.h"
+#include "core/pose.h"
 #include "platform/api_tables.h"
 #include "platform/platform_types.h"
 

@@ -7,7 +7,7 @@
 #include "core/boundary.h"
 #include "core/export.h"
 #include "perception/perception_stack.h"
-#include "perception/pose.h"
+#include "core/pose.h"
 #include "perception/pose_query.h"
 #include "platform/platform_types.h"
 

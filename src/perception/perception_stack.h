@@ -12,7 +12,7 @@
 #include <memory>
 #include <mutex>
 
-#include "perception/pose.h"
+#include "core/pose.h"
 #include "platform/api_tables.h"
 #include "platform/platform_types.h"
 

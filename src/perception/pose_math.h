@@ -2,7 +2,7 @@
 // and the display's culling pass use it. Pure functions; any thread.
 #pragma once
 
-#include "perception/pose.h"
+#include "core/pose.h"
 
 struct Vec3f {
     float x, y, z;

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "perception/pose.h"
+#include "core/pose.h"
 #include "platform/platform_types.h"
 
 class PerceptionStack;
