@@ -4,8 +4,13 @@
 #include "platform/os.h"
 
 void* LoadGLFunction(const char* name) {
-    if (void* address = os::GLProcAddress(name)) return address;
-    return os::GLLibrarySymbol(name);
+    return LoadGLFunction(name, os::GLProcAddress, os::GLLibrarySymbol);
+}
+
+void* LoadGLFunction(const char* name, void* (*procAddress)(const char*),
+                     void* (*library)(const char*)) {
+    if (void* address = procAddress(name)) return address;
+    return library(name);
 }
 
 namespace {
@@ -19,7 +24,8 @@ void Load(Fn& entry, EyeBlitter::GLLoader load, const char* name) {
 
 EyeBlitter::EyeBlitter() : EyeBlitter(os::CurrentGLContext(), LoadGLFunction) {}
 
-EyeBlitter::EyeBlitter(void* context, GLLoader load) : m_Context(context) {
+EyeBlitter::EyeBlitter(void* context, GLLoader load, ContextQuery current)
+    : m_Context(context), m_CurrentContext(current != nullptr ? current : os::CurrentGLContext) {
     if (m_Context == nullptr) {
         Log(kLogWarning, "[ML] no current GL context: eye texture blits are disabled\n");
         return;
@@ -45,7 +51,7 @@ EyeBlitter::~EyeBlitter() {
     // (or none) deleting would hit the wrong objects, and the creating
     // context frees them when it goes.
     if (!m_Generated || m_DeleteFramebuffers == nullptr) return;
-    if (os::CurrentGLContext() != m_Context) return;
+    if (m_CurrentContext() != m_Context) return;
     m_DeleteFramebuffers(1, &m_ReadFramebuffer);
     m_DeleteFramebuffers(1, &m_DrawFramebuffer);
 }
@@ -53,7 +59,7 @@ EyeBlitter::~EyeBlitter() {
 bool EyeBlitter::CanBlit() const {
     return m_Generated && m_BindFramebuffer != nullptr && m_BlitFramebuffer != nullptr &&
            m_CheckFramebufferStatus != nullptr && m_FramebufferTexture != nullptr &&
-           m_FramebufferTextureLayer != nullptr;
+           m_FramebufferTextureLayer != nullptr && m_CurrentContext() == m_Context;
 }
 
 bool EyeBlitter::Blit(uint32_t source, uint32_t target, uint32_t layer, uint32_t width,

@@ -18,6 +18,10 @@ inline constexpr uint32_t kGLFramebufferComplete = 0x8CD5;
 
 // wglGetProcAddress, then the system GL library's export; null on failure.
 void* LoadGLFunction(const char* name);
+// The same over the two given look-ups: `library` only where `procAddress`
+// yields null.
+void* LoadGLFunction(const char* name, void* (*procAddress)(const char*),
+                     void* (*library)(const char*));
 
 class EyeBlitter {
 public:
@@ -25,16 +29,20 @@ public:
     // the read and draw framebuffers. Without one it loads nothing, makes no
     // GL call, and refuses every blit.
     EyeBlitter();
-    // The same with a given context and entry-point lookup.
+    // The same with a given context, entry-point lookup and query of the
+    // calling thread's current context (null: the platform's).
     using GLLoader = void* (*)(const char* name);
-    EyeBlitter(void* context, GLLoader load);
+    using ContextQuery = void* (*)();
+    EyeBlitter(void* context, GLLoader load, ContextQuery current = nullptr);
     // Deletes both framebuffers when they were generated and the creating
     // context is still current; otherwise makes no GL call.
     virtual ~EyeBlitter();
     EyeBlitter(const EyeBlitter&) = delete;
     EyeBlitter& operator=(const EyeBlitter&) = delete;
 
-    // Every entry point a blit calls was found and both framebuffers exist.
+    // Every entry point a blit calls was found, both framebuffers exist, and
+    // the creating context is current on the calling thread: the entry points
+    // and framebuffer names are only good there.
     bool CanBlit() const;
 
     // Copies `width` x `height` from texture `source` (level 0) into layer
@@ -74,5 +82,6 @@ private:
     uint32_t m_ReadFramebuffer = 0;
 
     void* m_Context = nullptr;  // the GL context current at creation
+    ContextQuery m_CurrentContext = nullptr;
     bool m_Generated = false;
 };

@@ -70,15 +70,21 @@ void* Lookup(const char* name) {
 }
 
 int g_FakeContext;
+int g_OtherContext;
+void* g_CurrentContext = &g_FakeContext;
+void* CurrentContext() { return g_CurrentContext; }
 
 class DisplayEyeBlitter : public ::testing::Test {
 protected:
-    void SetUp() override { g_GL = FakeGL{}; }
+    void SetUp() override {
+        g_GL = FakeGL{};
+        g_CurrentContext = &g_FakeContext;
+    }
     DisplayFakeHost m_Host;
 };
 
 TEST_F(DisplayEyeBlitter, LooksUpTenNamesAndMakesTwoFramebuffers) {
-    EyeBlitter blitter(&g_FakeContext, Lookup);
+    EyeBlitter blitter(&g_FakeContext, Lookup, CurrentContext);
     const std::vector<std::string> names{
         "glBindFramebuffer",    "glBindTexture",        "glBlitFramebuffer",
         "glCheckFramebufferStatus", "glDeleteFramebuffers", "glFramebufferTexture",
@@ -90,7 +96,7 @@ TEST_F(DisplayEyeBlitter, LooksUpTenNamesAndMakesTwoFramebuffers) {
 }
 
 TEST_F(DisplayEyeBlitter, CompleteFramebuffersGiveOneUnscaledBlit) {
-    EyeBlitter blitter(&g_FakeContext, Lookup);  // read 10, draw 11
+    EyeBlitter blitter(&g_FakeContext, Lookup, CurrentContext);  // read 10, draw 11
     g_GL.calls.clear();
     ASSERT_TRUE(blitter.Blit(5, 6, 1, 640, 480));
     const std::vector<std::string> expected{
@@ -117,7 +123,7 @@ TEST_F(DisplayEyeBlitter, IncompleteFramebufferStatuses) {
         {0, "[ML] unexpected framebuffer error: 0\n"},
         {0x1234, "[ML] unexpected framebuffer error: 1234\n"},
     };
-    EyeBlitter blitter(&g_FakeContext, Lookup);
+    EyeBlitter blitter(&g_FakeContext, Lookup, CurrentContext);
     for (const auto& c : cases) {
         for (bool readSide : {true, false}) {
             m_Host.Trace().Clear();
@@ -147,11 +153,12 @@ TEST_F(DisplayEyeBlitter, WithoutContextNothingIsLoadedOrCalled) {
     EXPECT_TRUE(g_GL.lookups.empty());
     EXPECT_TRUE(g_GL.calls.empty());
     EXPECT_EQ(m_Host.Trace().Count("[ML] no current GL context: eye texture blits are disabled\n"), 1u);
+    EXPECT_EQ(m_Host.Trace().Lines().at(0).level, 2);
 }
 
 TEST_F(DisplayEyeBlitter, FailedTextureLookupMakesNoGLCall) {
     GraphicsClient client;
-    client.m_Blitter = std::make_unique<EyeBlitter>(&g_FakeContext, Lookup);
+    client.m_Blitter = std::make_unique<EyeBlitter>(&g_FakeContext, Lookup, CurrentContext);
     client.m_HostLink = std::make_unique<HostLink>(HostLink{7, m_Host.Display()});
     GraphicsFrame frame;
     g_GL.calls.clear();
@@ -177,6 +184,46 @@ TEST_F(DisplayEyeBlitter, FailedTextureLookupMakesNoGLCall) {
     EXPECT_EQ(g_GL.calls[3], "layer 36009 36064 119 0 1");
     EXPECT_EQ(g_GL.calls[6], "blit 0 0 16 8 0 0 16 8 16384 9729");
     EXPECT_FALSE(graphics::BlitEye(client, frame, 2));  // no such eye
+}
+
+// Entry points and framebuffer names belong to the creating context: with
+// another context current, or none, nothing is called at all.
+TEST_F(DisplayEyeBlitter, OnlyTheCreatingContextBlits) {
+    GraphicsClient client;
+    client.m_Blitter = std::make_unique<EyeBlitter>(&g_FakeContext, Lookup, CurrentContext);
+    client.m_HostLink = std::make_unique<HostLink>(HostLink{7, m_Host.Display()});
+    m_Host.textures[3] = HostTextureDesc{};
+    client.m_Textures.m_EyeTextureIds[0] = 3;
+    GraphicsFrame frame;
+    for (void* current : {static_cast<void*>(&g_OtherContext), static_cast<void*>(nullptr)}) {
+        g_GL.calls.clear();
+        g_CurrentContext = current;
+        EXPECT_FALSE(client.m_Blitter->CanBlit());
+        EXPECT_FALSE(client.m_Blitter->Blit(5, 6, 0, 8, 8));
+        EXPECT_FALSE(graphics::BlitEye(client, frame, 0));
+        EXPECT_TRUE(g_GL.calls.empty());
+    }
+    client.m_Blitter.reset();
+    EXPECT_TRUE(g_GL.calls.empty());  // no delete either
+    EXPECT_TRUE(m_Host.Trace().Lines().empty());
+
+    g_CurrentContext = &g_FakeContext;
+    EyeBlitter blitter(&g_FakeContext, Lookup, CurrentContext);
+    EXPECT_TRUE(blitter.Blit(5, 6, 0, 8, 8));
+}
+
+// The platform's proc-address look-up first; the GL library's own export
+// only where that yields null.
+void* NoProcAddress(const char*) { return nullptr; }
+void* ProcAddress(const char*) { return reinterpret_cast<void*>(BindFramebuffer); }
+void* LibraryExport(const char*) { return reinterpret_cast<void*>(GenFramebuffers); }
+
+TEST(DisplayGLFunctionLoader, LibraryExportWhereProcAddressIsNull) {
+    EXPECT_EQ(LoadGLFunction("glGenFramebuffers", NoProcAddress, LibraryExport),
+              reinterpret_cast<void*>(GenFramebuffers));
+    EXPECT_EQ(LoadGLFunction("glBindFramebuffer", ProcAddress, LibraryExport),
+              reinterpret_cast<void*>(BindFramebuffer));
+    EXPECT_EQ(LoadGLFunction("glNothing", NoProcAddress, NoProcAddress), nullptr);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ void* AcceptingGL(const char* name) {
     return reinterpret_cast<void*>(NoGL);  // called with arguments it ignores
 }
 int g_FakeContext;
+void* FakeCurrentContext() { return &g_FakeContext; }
 
 class DisplayFrameLoop : public ::testing::Test {
 protected:
@@ -339,7 +340,7 @@ TEST_F(DisplayFrameLoop, SteadyStateFramesAllocateNothing) {
     Start();
     // Two-pass frames blit through entry points that accept every call.
     auto* provider = static_cast<DisplayProvider*>(m_Record->userData);
-    provider->m_Client.m_Blitter = std::make_unique<EyeBlitter>(&g_FakeContext, AcceptingGL);
+    provider->m_Client.m_Blitter = std::make_unique<EyeBlitter>(&g_FakeContext, AcceptingGL, FakeCurrentContext);
     for (bool singlePass : {true, false}) {
         RequestSinglePass(singlePass);
         for (int warmUp = 0; warmUp < 4; ++warmUp) {
