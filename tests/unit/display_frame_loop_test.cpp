@@ -248,6 +248,30 @@ TEST_F(DisplayFrameLoop, EyeIndexAboveOneIsRefused) {
     EXPECT_EQ(m_Next.renderPasses[0].params[1].textureArraySlice, 1u);
 }
 
+// A vendor count above the record's two cameras: the submit ends eyes 0 and
+// 1 and the frame, in either mode, and signals nothing that is not there.
+TEST_F(DisplayFrameLoop, CameraCountAboveTwoEndsTwoEyes) {
+    for (const uint32_t count : {3u, 1000u}) {
+        for (const bool singlePass : {true, false}) {
+            sim_reset();
+            sim_graphics_set_camera_count(count);
+            m_Host.registered.clear();
+            Start();
+            auto* provider = static_cast<DisplayProvider*>(m_Record->userData);
+            provider->m_Client.m_Blitter =
+                std::make_unique<EyeBlitter>(&g_FakeContext, AcceptingGL, FakeCurrentContext);
+            RequestSinglePass(singlePass);
+            Prepare();
+            const uint64_t signals = sim_call_count("MLGraphicsSignalSyncObjectGL");
+            EXPECT_EQ(Submit(), 0);
+            EXPECT_EQ(sim_call_count("MLGraphicsSignalSyncObjectGL") - signals, 2u) << count;
+            EXPECT_EQ(Stats().invalidSignals, 0u) << count;
+            EXPECT_EQ(LastFrame().ended, 1) << count;
+            display::Shutdown(kHandle, m_Host.Display());
+        }
+    }
+}
+
 TEST_F(DisplayFrameLoop, FailedAcquisitionRendersNothingAndSubmitIsQuiet) {
     Start();
     ASSERT_EQ(Prepare(), 0);
