@@ -36,8 +36,18 @@ bool CreateGraphicsClient(uint32_t renderer, const GraphicsClientOptions* option
     // The vendor takes no GL context of ours: always the invalid handle.
     PlatformHandle handle = kInvalidPlatformHandle;
     const PlatformResult result = api->MLGraphicsCreateClientGL(options, kInvalidPlatformHandle, &handle);
-    // A client created over a live one gives the old one back first.
+    // A client created over a live one gives the old one back first. Either
+    // way it starts again empty: a texture set that never became ready kept
+    // the ids of an earlier setup, which must not be destroyed or handed out
+    // for this client.
     ReleaseGraphicsClient(client);
+    client.m_Api.reset();
+    client.m_Handle = kInvalidPlatformHandle;
+    client.m_Textures.m_EyeTextureIds[0] = 0;
+    client.m_Textures.m_EyeTextureIds[1] = 0;
+    client.m_Textures.m_BufferTextures.clear();
+    client.m_Textures.m_SubsystemHandle = 0;
+    client.m_Textures.m_Ready = false;
     if (result != kPlatformOk) return false;
 
     client.m_Blitter = std::make_unique<EyeBlitter>();

@@ -204,4 +204,31 @@ TEST_F(DisplayGraphicsClient, TexturesNeedAHostLinkAndReleaseOnlyWhenReady) {
     EXPECT_TRUE(m_Client.m_Textures.m_BufferTextures.empty());
 }
 
+// A new client starts with an empty texture set, also over one whose setup
+// never became ready, and a refused creation leaves the client empty.
+TEST_F(DisplayGraphicsClient, CreationStartsFromAnEmptyTextureSet) {
+    const GraphicsClientOptions options{0, 2, 5};
+    RenderTextureSet& set = m_Client.m_Textures;
+    for (const bool vendorRefuses : {false, true}) {
+        set.m_EyeTextureIds[0] = 4;
+        set.m_EyeTextureIds[1] = 5;
+        set.m_BufferTextures[0x999] = 6;
+        set.m_SubsystemHandle = 7;
+        if (vendorRefuses) sim_set_result("MLGraphicsCreateClientGL", kPlatformUnspecifiedFailure);
+        EXPECT_EQ(graphics::CreateGraphicsClient(17, &options, m_Client), !vendorRefuses);
+        EXPECT_EQ(set.m_EyeTextureIds[0], 0u);
+        EXPECT_EQ(set.m_EyeTextureIds[1], 0u);
+        EXPECT_TRUE(set.m_BufferTextures.empty());
+        EXPECT_EQ(set.m_SubsystemHandle, 0u);
+        EXPECT_FALSE(set.m_Ready);
+        EXPECT_EQ(m_Client.HasHandle(), !vendorRefuses);
+        EXPECT_EQ(m_Client.m_Api != nullptr, !vendorRefuses);
+        EXPECT_EQ(m_Client.m_Blitter != nullptr, !vendorRefuses);
+    }
+    EXPECT_TRUE(m_Host.destroyed.empty());
+    SimGraphicsStats stats{};
+    sim_graphics_stats(&stats);
+    EXPECT_EQ(stats.liveClients, 0u);  // the earlier ones were given back
+}
+
 }  // namespace
