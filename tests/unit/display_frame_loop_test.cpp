@@ -123,6 +123,27 @@ TEST_F(DisplayFrameLoop, StartRegistersTexturesLimitsAndHint) {
     EXPECT_EQ(Stats().liveClients, 0u);
 }
 
+// An unexpected depth precision is logged and the start goes on; a refused
+// texture stops it with the client still created, as a refused timing hint
+// does.
+TEST_F(DisplayFrameLoop, StartPastDepthPrecisionAndStoppedByTextures) {
+    Veyra_RenderingSetDepthPrecision(2);
+    Start();
+    Veyra_RenderingSetDepthPrecision(0);
+    EXPECT_EQ(m_Host.Trace().Lines().front().text, "[XR::Display] unexpected depth precision index: 2\n");
+    ASSERT_EQ(m_Record->StopOnGraphicsThread(kHandle, m_Record->userData), 0);
+
+    m_Host.createStatus = 1;
+    m_Host.Trace().Clear();
+    EXPECT_EQ(m_Record->StartOnGraphicsThread(kHandle, m_Record->userData, &m_Start), 1);
+    const auto lines = m_Host.Trace().Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().text, "[XR::Display] failed to setup render targets\n");
+    EXPECT_EQ(lines.back().level, 0);
+    EXPECT_EQ(Stats().liveClients, 1u);
+    EXPECT_EQ(sim_call_count("MLGraphicsGetClipExtentsEx"), 1u);  // the first start's only
+}
+
 TEST_F(DisplayFrameLoop, ClipDefaultsAndDeviceClampsAreWrittenBack) {
     sim_graphics_set_clip_limits(0.5f, 8.0f);
     Start();
@@ -337,6 +358,13 @@ TEST_F(DisplayFrameLoop, EyePosesCullingPoseAndSeparation) {
     EXPECT_NEAR(pose.rotation[3], expected.w, 1e-5f);
     EXPECT_GT(std::fabs(expected.y - wrongOrder.y) + std::fabs(expected.x - wrongOrder.x), 0.1f);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(pose.position[i], view.pose.position[i], 1e-5f);
+
+    // Eye views that coincide along x: no separation.
+    provider->m_State->m_Views[kEye0View].pose.position[0] = 0.3f;
+    provider->m_State->m_Views[kEye1View].pose.position[0] = 0.3f;
+    ASSERT_EQ(Submit(), 0);
+    ASSERT_EQ(Prepare(), 0);
+    EXPECT_EQ(m_Next.cullingPasses[0].separation, 0.0f);
     sim_set_head_transform(nullptr);
 }
 
