@@ -5,6 +5,7 @@
 #include "platform/api_table_caches.h"
 #include "platform/library_loader.h"
 
+#include <cstddef>
 #include <type_traits>
 
 namespace {
@@ -25,9 +26,14 @@ struct UnresolvedSymbolStub<PlatformResult (*)(Args...)> {
     static PlatformResult Call(Args...) noexcept { return kPlatformUnspecifiedFailure; }
 };
 
+// Every entry and the module handle to zero before the table is freed, so
+// that a stale pointer to it finds nothing to call. The stores go through a
+// volatile view: plain stores to a block about to be freed are dead to the
+// optimiser and were dropped.
 template <typename Table>
 void WipeTable(Table* table) {
-    *table = Table{};  // every entry and the module handle to zero
+    volatile unsigned char* bytes = reinterpret_cast<volatile unsigned char*>(table);
+    for (size_t i = 0; i < sizeof(Table); ++i) bytes[i] = 0;
     delete table;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/api_tables.h"
 #include "platform/format.h"
+#include "support/allocation_counter.h"
 #include "support/scoped_directory.h"
 #include "support/trace_capture.h"
 
@@ -81,6 +82,17 @@ TEST(ApiTablesWithLibrary, ReleasingTheLastHolderNeverUnloadsTheLibrary) {
     EXPECT_EQ(again->module, module);
     // The first load's code is still mapped: its entries stay callable.
     EXPECT_NE(os::FindSymbol(module, "MLHeadTrackingCreate"), nullptr);
+}
+
+TEST(ApiTablesWithLibrary, LastReleaseWipesTheTableBeforeFreeingIt) {
+    ScopedDirectory directory(VEYRA_RUN_DIR);
+    auto table = AcquireRemoteApi();
+    ASSERT_EQ(table.use_count(), 1);
+    ASSERT_NE(table->module, nullptr);
+    FreedBlockWatch freed(table.get(), sizeof(RemoteApi));
+    table.reset();
+    ASSERT_TRUE(freed.Freed());
+    for (size_t i = 0; i < freed.Size(); ++i) EXPECT_EQ(freed.Bytes()[i], 0u) << "byte " << i;
 }
 
 TEST(ApiTablesWithMissingFunction, KeepsTheFallbackAndLogsOnce) {
