@@ -13,7 +13,8 @@ HostGraphics* GetHostGraphics() { return g_HostGraphics; }
 HostTrace* GetHostTrace() { return g_HostTrace; }
 
 void* FindHostInterface(HostGuid id) {
-    return g_HostRegistry == nullptr ? nullptr : g_HostRegistry->GetInterface(id);
+    if (g_HostRegistry == nullptr || g_HostRegistry->GetInterface == nullptr) return nullptr;
+    return g_HostRegistry->GetInterface(id);
 }
 
 void SetHostInterfaces(HostInterfaces* registry, HostGraphics* graphics, HostTrace* trace) {

@@ -29,9 +29,10 @@ void* FindHostInterface(HostGuid id);
 void SetHostInterfaces(HostInterfaces* registry, HostGraphics* graphics, HostTrace* trace);
 
 // Passes the format and its arguments unchanged to the host trace; dropped
-// when the host has no trace interface.
+// when the host has no trace interface (or hands out one without its entry).
 template <typename... Args>
 void Log(int32_t level, const char* format, Args... args) {
     static_assert((std::is_scalar_v<Args> && ...), "trace arguments are printf scalars");
-    if (HostTrace* trace = GetHostTrace()) trace->Trace(level, format, args...);
+    HostTrace* trace = GetHostTrace();
+    if (trace != nullptr && trace->Trace != nullptr) trace->Trace(level, format, args...);
 }
