@@ -70,17 +70,19 @@ TEST(PerceptionConcurrent, EyePosesAreNeverReadHalfWritten) {
     // Frame k stores both eyes at (k, k, k) with rotation (k, k, k, k): the
     // centre then sits at the same place, so any mix of two frames shows as
     // a non-zero relative position or unequal components.
+    // No ASSERT on the reader: it would leave the writer waiting for reads.
     std::atomic<bool> done{false};
     std::atomic<int> torn{0};
+    std::atomic<int> refused{0};
     std::atomic<int> reads{0};
     std::thread reader([&] {
         Pose pose{};
         while (!done.load()) {
-            ASSERT_TRUE(QueryEyePose(source, kEye0RelativeToCenter, &pose));
+            if (!QueryEyePose(source, kEye0RelativeToCenter, &pose)) refused.fetch_add(1);
             if (pose.position[0] != 0.0f || pose.position[1] != 0.0f || pose.position[2] != 0.0f) {
                 torn.fetch_add(1);
             }
-            ASSERT_TRUE(QueryEyePose(source, kEye1, &pose));
+            if (!QueryEyePose(source, kEye1, &pose)) refused.fetch_add(1);
             for (float value : pose.position) {
                 if (value != pose.rotation[0]) torn.fetch_add(1);
             }
@@ -95,6 +97,7 @@ TEST(PerceptionConcurrent, EyePosesAreNeverReadHalfWritten) {
     done.store(true);
     reader.join();
     EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(refused.load(), 0);
     source.reset();
     sim_reset();
 }
