@@ -17,6 +17,7 @@ namespace {
 
 struct Perception {
     uint32_t running = 0;
+    uint32_t peakRunning = 0;  // most startups outstanding at once since reset
     uintptr_t lastSnapshot = 0;
     using Snapshots = std::map<uintptr_t, std::vector<sim::CapturedFrame>>;
     Snapshots snapshots;  // live ones
@@ -34,7 +35,8 @@ constexpr uintptr_t kSnapshotBase = 0x5A0000;
 
 extern "C" uint32_t simdevice_perception_startup(void) {
     const sim::DeviceLock lock = sim::LockDevice();
-    ++g_Perception.Get(lock).running;
+    Perception& perception = g_Perception.Get(lock);
+    if (++perception.running > perception.peakRunning) perception.peakRunning = perception.running;
     return kPlatformOk;
 }
 
@@ -95,6 +97,11 @@ extern "C" uint32_t simdevice_snapshot_transform(const void* snapshot, uint64_t 
 extern "C" uint32_t sim_perception_running(void) {
     const sim::DeviceLock lock = sim::LockDevice();
     return g_Perception.Get(lock).running;
+}
+
+extern "C" uint32_t sim_perception_peak_running(void) {
+    const sim::DeviceLock lock = sim::LockDevice();
+    return g_Perception.Get(lock).peakRunning;
 }
 
 extern "C" uint32_t sim_snapshot_live_count(void) {

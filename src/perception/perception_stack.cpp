@@ -1,11 +1,38 @@
 #include "perception/perception_stack.h"
 
+#include <condition_variable>
+
 #include "core/shared_objects.h"
+
+namespace {
+
+// Stacks built and not yet torn down. The last holder's teardown runs on its
+// own thread after the weak cache already finds the stack expired, so the
+// next user may be starting a new stack meanwhile: its startup waits until
+// the old stack has shut perception down, or that shutdown would land under
+// the new stack.
+struct StackLifetimes {
+    std::mutex mutex;
+    std::condition_variable ended;
+    uint32_t alive = 0;  // guarded by mutex
+};
+
+// Never destroyed: holders dropped at library unload still tear stacks down.
+StackLifetimes& Lifetimes() {
+    static StackLifetimes* const lifetimes = new StackLifetimes;
+    return *lifetimes;
+}
+
+}  // namespace
 
 PerceptionStack::PerceptionStack() {
     // The perception table first: it outlives the snapshot table.
     m_PerceptionApi = AcquirePerceptionApi();
     m_SnapshotApi = AcquireSnapshotApi();
+    StackLifetimes& lifetimes = Lifetimes();
+    std::unique_lock<std::mutex> lock(lifetimes.mutex);
+    lifetimes.ended.wait(lock, [&] { return lifetimes.alive == 0; });
+    ++lifetimes.alive;
 }
 
 PerceptionStack::~PerceptionStack() {
@@ -16,6 +43,12 @@ PerceptionStack::~PerceptionStack() {
     if (m_PerceptionApi) m_PerceptionApi->MLPerceptionShutdown();
     m_SnapshotApi.reset();
     m_PerceptionApi.reset();
+    StackLifetimes& lifetimes = Lifetimes();
+    {
+        std::lock_guard<std::mutex> lock(lifetimes.mutex);
+        --lifetimes.alive;
+    }
+    lifetimes.ended.notify_all();
 }
 
 std::shared_ptr<PerceptionStack> AcquirePerceptionStack() {

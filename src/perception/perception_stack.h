@@ -4,7 +4,9 @@
 // Threads: any; reference counts are atomic. Snapshot replacement
 // (TryAcquireSnapshot) and pose lookups (TryGetPose) are serialised by the
 // stack's snapshot lock, so a lookup from the scripting thread never reads a
-// snapshot that the input update is releasing.
+// snapshot that the input update is releasing. A new stack waits for the
+// previous one's teardown (perception_stack.cpp), so startups and shutdowns
+// alternate.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +27,8 @@ static_assert(sizeof(PerceptionSettings) == 64);
 
 class PerceptionStack {
 public:
-    // Takes the perception table, then the snapshot table; starts nothing.
+    // Takes the perception table, then the snapshot table, then waits until
+    // no earlier stack is still tearing down; starts nothing.
     PerceptionStack();
     // Releases the held snapshot and shuts perception down (also after a
     // failed startup).

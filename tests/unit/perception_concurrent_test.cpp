@@ -63,6 +63,30 @@ TEST(PerceptionConcurrent, SnapshotReplacementAgainstPoseExports) {
     sim_reset();
 }
 
+// The last user's shutdown and the next user's startup come from different
+// threads; the new startup must follow the old shutdown, or perception would
+// be shut down under the new stack.
+TEST(PerceptionConcurrent, StartupWaitsForThePreviousShutdown) {
+    sim_reset();
+    constexpr int kThreads = 6;
+    constexpr int kRounds = 2000;
+    std::atomic<int> empty{0};
+    std::vector<std::thread> users;
+    for (int t = 0; t < kThreads; ++t) {
+        users.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                if (!AcquirePerceptionStack()) empty.fetch_add(1);
+            }
+        });
+    }
+    for (std::thread& user : users) user.join();
+    EXPECT_EQ(empty.load(), 0);
+    EXPECT_EQ(sim_perception_peak_running(), 1u);
+    EXPECT_EQ(sim_perception_running(), 0u);
+    EXPECT_EQ(sim_call_count("MLPerceptionStartup"), sim_call_count("MLPerceptionShutdown"));
+    sim_reset();
+}
+
 TEST(PerceptionConcurrent, EyePosesAreNeverReadHalfWritten) {
     sim_reset();
     auto source = AcquireHeadTrackingDataSource();

@@ -19,6 +19,9 @@ extern "C" {
 
 // Startups not yet matched by a shutdown (0: perception stopped).
 SIMDEVICE_API uint32_t sim_perception_running(void);
+// The most startups outstanding at one time since sim_reset: 1 when every
+// startup followed the previous shutdown.
+SIMDEVICE_API uint32_t sim_perception_peak_running(void);
 // Snapshots handed out and not yet released.
 SIMDEVICE_API uint32_t sim_snapshot_live_count(void);
 
