@@ -12,6 +12,7 @@ const float kNoConfidence = 0.0f;
 
 int32_t MeshingProvider::AcquireMesh(const MeshId& id, void* output) {
     std::lock_guard<std::mutex> lock(m_Lock);
+    if (m_ShutDown) return 1;
     // 1. Find the entry; never create one.
     const auto found = m_Blocks.find(id);
     if (found == m_Blocks.end()) return 1;
@@ -36,6 +37,7 @@ int32_t MeshingProvider::AcquireMesh(const MeshId& id, void* output) {
 
 const float* MeshingProvider::AcquireConfidence(const MeshId& id, uint32_t* count) {
     std::lock_guard<std::mutex> lock(m_Lock);
+    if (m_ShutDown) return nullptr;
     const auto found = m_Blocks.find(id);
     if (found == m_Blocks.end()) return nullptr;
     const BlockArray<float>& confidence = found->second.confidence;

@@ -46,6 +46,7 @@ unsigned long long Low(const MeshId& id) { return id.second; }
 
 int32_t MeshingProvider::GetMeshInfos(void* output) {
     std::lock_guard<std::mutex> lock(m_Lock);
+    if (m_ShutDown) return 1;  // a pass must not make a client Shutdown cannot free
     // 1. Collect mesh information.
     CollectMeshInfo();
     // 2. Idle: re-create the client if the settings changed, then send a batch.

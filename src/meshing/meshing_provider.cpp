@@ -32,6 +32,7 @@ bool MeshingProvider::TryStart() {
     bool created;
     {
         std::lock_guard<std::mutex> lock(m_Lock);
+        if (m_ShutDown) return false;
         if (m_Client.load() != kInvalidPlatformHandle) return true;
         created = TryCreateClient();
     }
@@ -44,6 +45,7 @@ void MeshingProvider::Shutdown() {
     {
         std::lock_guard<std::mutex> lock(m_Lock);
         destroyed = DestroyClient();
+        m_ShutDown = true;
     }
     if (destroyed) CallStoppedHandler();
     std::lock_guard<std::mutex> guard(m_SettingsLock);

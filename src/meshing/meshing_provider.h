@@ -48,6 +48,8 @@ public:
     // Start: client creation; true also when a client exists already.
     bool TryStart();
     // Shutdown: client destruction under m_Lock, then both handlers emptied.
+    // From then on the provider is inert: a caller that took it before
+    // Shutdown unpublished it gets 1, null or false, and no client is made.
     void Shutdown();
 
     // Settings exports.
@@ -106,6 +108,7 @@ private:
     float m_Density = 1.0f;
     BlockTable m_Blocks;
     std::mutex m_Lock;
+    bool m_ShutDown = false;  // under m_Lock
     StartedHandler m_StartedHandler = nullptr;
     StoppedHandler m_StoppedHandler = nullptr;
 

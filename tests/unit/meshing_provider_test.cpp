@@ -99,4 +99,41 @@ TEST_F(MeshingProviderTest, ShutdownFreesTheOutstandingRequestAndStopsOnce) {
     EXPECT_EQ(m_Provider->Client(), kInvalidPlatformHandle);
 }
 
+TEST_F(MeshingProviderTest, ShutdownFreesAnOutstandingMeshRequest) {
+    StartWithInfoRequest();
+    Fake().meshResult = kPlatformPending;
+    Deliver({Info(Id(1), kBlockNew)});
+    const PlatformHandle request = m_Provider->MeshRequestHandle();
+    ASSERT_NE(request, kInvalidPlatformHandle);
+    Fake().calls.clear();
+    Fake().freed.clear();
+    m_Provider->Shutdown();
+    EXPECT_EQ(Fake().calls, (Strings{"MLMeshingFreeResource", "MLMeshingDestroyClient"}));
+    EXPECT_EQ(Fake().freed, std::vector<PlatformHandle>{request});
+    EXPECT_EQ(m_Provider->MeshRequestHandle(), kInvalidPlatformHandle);
+}
+
+// A host thread that took the provider before Shutdown unpublished it may
+// still call in: nothing may create a client that no Shutdown will free.
+TEST_F(MeshingProviderTest, ProviderHeldPastShutdownStaysInert) {
+    StartWithInfoRequest();
+    Deliver({Info(Id(1), kBlockNew)});
+    m_Provider->Shutdown();
+    Fake().calls.clear();
+    HandlerCalls().clear();
+    m_Provider->SetHandlers(RecordStarted, RecordStopped);
+    m_Provider->SetDensity(0.5f);  // would re-create the client in the next pass
+    EXPECT_EQ(Pass(), 1);
+    int32_t status = 0;
+    Acquire(Id(1), &status);
+    EXPECT_EQ(status, 1);
+    uint32_t count = 9;
+    EXPECT_EQ(m_Provider->AcquireConfidence(Id(1), &count), nullptr);
+    EXPECT_EQ(count, 9u);
+    EXPECT_FALSE(m_Provider->TryStart());
+    EXPECT_TRUE(Fake().calls.empty());
+    EXPECT_TRUE(HandlerCalls().empty());
+    EXPECT_EQ(m_Provider->Client(), kInvalidPlatformHandle);
+}
+
 }  // namespace
