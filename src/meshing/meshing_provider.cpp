@@ -1,6 +1,7 @@
 #include "meshing/meshing_provider.h"
 
 #include <chrono>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -55,12 +56,18 @@ void MeshingProvider::Shutdown() {
 
 // Client creation, steps 1 and 2; the caller then calls the started handler
 // (step 3) when a client was created.
+// Settings updated on another thread while the vendor created the client
+// found no client and were only stored; the new client is given them here.
 bool MeshingProvider::TryCreateClient() {
     if (m_Client.load() != kInvalidPlatformHandle) return false;
     const MeshingSettings settings = Settings();
     PlatformHandle client = kInvalidPlatformHandle;
     if (m_Api->MLMeshingCreateClient(&client, &settings) != kPlatformOk) return false;
+    std::lock_guard<std::mutex> guard(m_SettingsLock);
     m_Client.store(client);
+    if (std::memcmp(&m_Settings, &settings, sizeof settings) != 0) {
+        m_Api->MLMeshingUpdateSettings(client, &m_Settings);
+    }
     return true;
 }
 
@@ -121,20 +128,16 @@ void MeshingProvider::SetBatchSize(int32_t batchSize) {
     m_BatchSize = batchSize;
 }
 
-// The vendor call runs outside m_SettingsLock on a copy; a client being
-// re-created meanwhile at worst rejects it, and the dirty flag set here
-// re-creates it with the new settings at the next idle pass.
+// The settings, the client they go to and the vendor's update are taken
+// under one hold of m_SettingsLock, which client creation takes to publish
+// its client: an update either reaches the new client or is found by the
+// creation. A client being destroyed meanwhile at worst rejects it.
 void MeshingProvider::UpdateSettings(const MeshingSettings& settings) {
-    MeshingSettings copy;
-    {
-        std::lock_guard<std::mutex> guard(m_SettingsLock);
-        m_Settings = settings;
-        copy = m_Settings;
-    }
+    std::lock_guard<std::mutex> guard(m_SettingsLock);
+    m_Settings = settings;
     const PlatformHandle client = m_Client.load();
     if (client == kInvalidPlatformHandle) return;
-    m_Api->MLMeshingUpdateSettings(client, &copy);
-    std::lock_guard<std::mutex> guard(m_SettingsLock);
+    m_Api->MLMeshingUpdateSettings(client, &m_Settings);
     m_SettingsDirty = 1;
 }
 

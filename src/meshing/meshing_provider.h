@@ -9,8 +9,10 @@
 // but call the handlers after releasing it; a pass calls them inside it.
 // The settings exports may come from any thread, also from a handler inside
 // a pass: they touch only the fields under m_SettingsLock, a leaf lock never
-// held while calling out. m_Client is atomic so that
-// Veyra_MeshingUpdateSettings can read it without m_Lock.
+// held while calling the host or a handler (only the vendor's settings
+// update runs under it, so that a client and its settings stay paired).
+// m_Client is atomic so that Veyra_MeshingUpdateSettings can read it
+// without m_Lock.
 #pragma once
 
 #include <atomic>

@@ -30,6 +30,7 @@ PlatformResult CreateClient(PlatformHandle* out, const MeshingSettings* settings
     Record("MLMeshingCreateClient");
     if (g_Fake.record) g_Fake.createSettings.push_back(*settings);
     if (g_Fake.createResult != kPlatformOk) return g_Fake.createResult;
+    if (g_Fake.duringCreate != nullptr) g_Fake.duringCreate();
     *out = g_Fake.nextHandle++;
     return kPlatformOk;
 }

@@ -48,6 +48,8 @@ struct FakeMeshingVendor {
     std::vector<FakeBlock> meshBlocks;
     bool useMeshBlocks = false;
     bool nullMeshEntries = false;
+    // Runs inside MLMeshingCreateClient, as another thread would meanwhile.
+    void (*duringCreate)() = nullptr;
 
     // Record. With `record` cleared only lastBatch is kept, so that a pass
     // through the fake allocates nothing once warm.

@@ -49,6 +49,22 @@ TEST_F(MeshingProviderTest, UpdateWithClientPassesTheSettingsOnAndMarksThemDirty
     EXPECT_TRUE(m_Provider->SettingsDirty());
 }
 
+MeshingProvider* g_Updating = nullptr;
+void UpdateToPointClouds() { g_Updating->UpdateSettings({kMeshingFlagPointCloud, 7, 9}); }
+
+// An update from another thread while the vendor creates the client finds no
+// client yet; the new client must still be given the settings.
+TEST_F(MeshingProviderTest, SettingsUpdatedWhileTheClientIsCreatedReachIt) {
+    g_Updating = m_Provider.get();
+    Fake().duringCreate = UpdateToPointClouds;
+    Start();
+    ASSERT_EQ(Fake().createSettings.size(), 1u);
+    EXPECT_EQ(Fake().createSettings[0].flags, 0u);
+    ASSERT_EQ(Fake().updateSettings.size(), 1u);
+    EXPECT_EQ(Fake().updateSettings[0].flags, kMeshingFlagPointCloud);
+    EXPECT_EQ(HandlerCalls(), Strings{"started 16777216"});
+}
+
 // Density before Start: Start creates the client; the first idle pass
 // destroys and re-creates it, stopped before started.
 TEST_F(MeshingProviderTest, DirtySettingsRecreateTheClientInTheNextIdlePass) {
