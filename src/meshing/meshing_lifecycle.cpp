@@ -49,8 +49,10 @@ int32_t AcquireMesh(uint64_t, void* userData, const MeshId* id, void* output) {
 }
 
 int32_t ReleaseMesh(uint64_t, void*, const MeshId*) {
-    std::lock_guard<std::mutex> guard(g_Meshing.mutex);
-    return g_Meshing.recordExists ? 0 : 1;
+    return Guarded(int32_t{1}, [] {
+        std::lock_guard<std::mutex> guard(g_Meshing.mutex);
+        return g_Meshing.recordExists ? int32_t{0} : int32_t{1};
+    });
 }
 
 }  // namespace
