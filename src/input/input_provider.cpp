@@ -111,7 +111,10 @@ void InputProvider::OnButton(uint32_t event, uint8_t id, uint32_t button) {
     m_MenuState[id] = 1;
 }
 
+// Only controllers 0 and 1 exist: an event for any other id would reach the
+// headset's or a hand's device id.
 void InputProvider::OnConnection(uint32_t event, uint8_t id) {
+    if (id > 1) return;
     if (event == kConnected) {
         ConnectDevice(id, 0);
     } else if (event == kDisconnected) {

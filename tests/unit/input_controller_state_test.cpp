@@ -184,6 +184,51 @@ TEST_F(InputControllerStateTest, ConnectionEventsConnectAndDisconnect) {
     EXPECT_EQ(m_Trace.Count("[XRInput] Error creating device %d: device already connected"), 1u);
 }
 
+// Events for controller ids other than 0 and 1 touch no device: ids 2 to 4
+// are the headset's and the hands'.
+TEST_F(InputControllerStateTest, EventsOfOtherControllerIdsAreIgnored) {
+    m_Host.ClearConnections();
+    for (uint8_t id : {2, 3, 4, 200}) {
+        sim_controller_disconnect(id);
+        sim_controller_connect(id);
+        sim_controller_button(id, 4, 0);
+    }
+    sim_input_wait_idle();
+    EXPECT_TRUE(m_Host.Connections().empty());
+    EXPECT_TRUE(Provider()->IsConnected(2));
+    EXPECT_EQ(m_Trace.Count("[XRInput] Error creating device %d: device already connected"), 0u);
+    Update();
+    EXPECT_EQ(V("Menu").As<uint8_t>(), 0);
+    ASSERT_EQ(m_Host.Report(1, 0), 0);
+    EXPECT_EQ(m_Host.Value(1, "Menu").As<uint8_t>(), 0);
+}
+
+// A hardware index other than 0 and 1 names no tracker state: the input
+// pose and DOF are used.
+TEST_F(InputControllerStateTest, HardwareIndexPicksTheTrackerStateOrNone) {
+    SetTracker(true);
+    PinStream(1, 2, 21.0f);
+    sim_controller_set_calibration(1, 6);
+    for (uint8_t h : {1, 2, 255}) {
+        SCOPED_TRACE(int(h));
+        SimControllerInput input{};
+        sim_controller_get_input(0, &input);
+        input.hardwareIndex = h;
+        input.dof = 1;
+        sim_controller_set_input(0, &input);
+        Update();
+        if (h == 1) {
+            EXPECT_EQ(V("DevicePosition").As<Floats3>()[1], 21.0f);
+            EXPECT_EQ(V("CalibrationAccuracy").As<uint32_t>(), 6u);
+            EXPECT_EQ(V("TrackingState").As<uint32_t>(), 3u);  // stream mode 2
+        } else {
+            EXPECT_EQ(V("DevicePosition").As<Floats3>()[1], input.position[1]);
+            EXPECT_EQ(V("CalibrationAccuracy").sets, 0u);
+            EXPECT_EQ(V("TrackingState").As<uint32_t>(), 2u);  // DOF 1
+        }
+    }
+}
+
 TEST_F(InputControllerStateTest, UnknownDeviceIdIsRefused) {
     EXPECT_EQ(m_Host.Report(5, 0), 1);
 }
