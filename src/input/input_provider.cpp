@@ -30,6 +30,11 @@ bool InputProvider::TryStart(uint64_t handle) {
     m_Stopped.exchange(0);
     m_InitialControllerStatePending = 1;
 
+    // A Start without Stop must not leave the earlier listeners behind: they
+    // would outlive this provider in a source that someone else holds.
+    RemoveButtonListener(m_ControllerSource, m_ButtonListenerId);
+    RemoveConnectionListener(m_ControllerSource, m_ConnectionListenerId);
+
     m_PerceptionStack = AcquirePerceptionStack();
     m_ControllerSource = AcquireControllerDataSource();
     m_HeadSource = AcquireHeadTrackingDataSource();

@@ -86,6 +86,23 @@ TEST_F(InputLifecycleTest, StopDisconnectsInOrderAndTwiceIsHarmless) {
     EXPECT_TRUE(Provider()->IsConnected(2));
 }
 
+// Start over a started provider: the earlier listeners go, so none is left
+// in a source that outlives the provider.
+TEST_F(InputLifecycleTest, StartAgainWithoutStopLeavesNoListenerBehind) {
+    ControllerSourceRef other = AcquireControllerDataSource();  // a second holder
+    ASSERT_EQ(Start(), 0);
+    EXPECT_EQ(Start(), 1);  // the headset is already connected
+    EXPECT_EQ(other->m_ButtonListeners.Size(), 1u);
+    EXPECT_EQ(other->m_ConnectionListeners.Size(), 1u);
+    Stop();
+    EXPECT_EQ(other->m_ButtonListeners.Size(), 0u);
+    EXPECT_EQ(other->m_ConnectionListeners.Size(), 0u);
+    m_Host.ClearConnections();
+    sim_controller_connect(0);
+    sim_input_wait_idle();
+    EXPECT_TRUE(m_Host.Connections().empty());
+}
+
 TEST_F(InputLifecycleTest, BeforeStartNothingConnects) {
     EXPECT_FALSE(Provider()->ConnectDevice(2, 1));
     EXPECT_FALSE(Provider()->DisconnectDevice(2, 1));
