@@ -44,24 +44,7 @@ void CopyConverted(const float* from, Vec3f* to, size_t count) {
     }
 }
 
-}  // namespace
-
-BlockMeshFault CheckBlockMesh(const BlockMesh& mesh) {
-    if (mesh.vertexCount < 0) return kNegativeVertexCount;
-    if (mesh.vertexCount > 0 && mesh.vertices == nullptr) return kNullVertices;
-    if ((mesh.flags & kBlockMeshPointCloud) != 0) {
-        return mesh.vertexCount > kMaxPointCloudVertices ? kPointCloudTooLarge : kBlockMeshValid;
-    }
-    if (mesh.indexCount == 0) return kBlockMeshValid;
-    if (mesh.indices == nullptr) return kNullIndices;
-    uint16_t highest = 0;
-    for (uint16_t i = 0; i < mesh.indexCount; ++i) {
-        highest = mesh.indices[i] > highest ? mesh.indices[i] : highest;
-    }
-    return highest >= mesh.vertexCount ? kIndexOutOfRange : kBlockMeshValid;
-}
-
-void CopyBlockMesh(const BlockMesh& mesh, BlockEntry& entry) {
+void CopyArrays(const BlockMesh& mesh, BlockEntry& entry) {
     const size_t count = static_cast<size_t>(mesh.vertexCount);
     const uint8_t flags = static_cast<uint8_t>(mesh.flags);
 
@@ -93,6 +76,40 @@ void CopyBlockMesh(const BlockMesh& mesh, BlockEntry& entry) {
         if (mesh.indexCount != 0) {
             std::memcpy(entry.indices.Data(), mesh.indices, mesh.indexCount * sizeof(uint16_t));
         }
+    }
+}
+
+}  // namespace
+
+BlockMeshFault CheckBlockMesh(const BlockMesh& mesh) {
+    if (mesh.vertexCount < 0) return kNegativeVertexCount;
+    if (mesh.vertexCount > 0 && mesh.vertices == nullptr) return kNullVertices;
+    if ((mesh.flags & kBlockMeshPointCloud) != 0) {
+        return mesh.vertexCount > kMaxPointCloudVertices ? kPointCloudTooLarge : kBlockMeshValid;
+    }
+    if (mesh.indexCount == 0) return kBlockMeshValid;
+    if (mesh.indices == nullptr) return kNullIndices;
+    uint16_t highest = 0;
+    for (uint16_t i = 0; i < mesh.indexCount; ++i) {
+        highest = mesh.indices[i] > highest ? mesh.indices[i] : highest;
+    }
+    return highest >= mesh.vertexCount ? kIndexOutOfRange : kBlockMeshValid;
+}
+
+// Out of memory part-way through leaves arrays of different lengths, which
+// would make the host read past the shorter ones: the block is emptied and
+// has no data until its next result.
+void CopyBlockMesh(const BlockMesh& mesh, BlockEntry& entry) {
+    try {
+        CopyArrays(mesh, entry);
+    } catch (...) {
+        entry.vertices.Clear();
+        entry.normals.Clear();
+        entry.indices.Clear();
+        entry.confidence.Clear();
+        entry.hasData = 0;
+        entry.changed = 0;
+        throw;
     }
     entry.hasData = 1;
     entry.changed = 1;

@@ -50,4 +50,5 @@ BlockMeshFault CheckBlockMesh(const BlockMesh& mesh);
 
 // Copies a checked block mesh into `entry`, converting positions and normals
 // to the host convention (z negated) as it copies; sets hasData and changed.
+// Out of memory: the entry is left empty without data, and bad_alloc passes.
 void CopyBlockMesh(const BlockMesh& mesh, BlockEntry& entry);

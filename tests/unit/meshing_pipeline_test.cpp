@@ -5,6 +5,7 @@
 #include "meshing/block_entry.h"
 #include "meshing/level_of_detail.h"
 #include "meshing_test_fixture.h"
+#include "support/allocation_counter.h"
 
 namespace {
 
@@ -293,6 +294,44 @@ TEST(MeshingBlockCopy, EveryVertexAndNormalIsConvertedAndConfidenceCopied) {
         }
         EXPECT_EQ(entry.hasData, 1);
         EXPECT_EQ(entry.changed, 1);
+    }
+}
+
+// A larger block needs new storage for all four arrays; running out of
+// memory at any of them must not leave an array shorter than the vertex
+// count the host is told.
+TEST(MeshingBlockCopy, RunningOutOfMemoryPartWayEmptiesTheBlock) {
+    std::vector<float> small = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const std::vector<uint16_t> smallIndices = {0, 1, 2};
+    std::vector<float> large(3 * 8, 1.0f), confidence(8, 0.5f);
+    const std::vector<uint16_t> largeIndices = {0, 1, 2, 5, 6, 7, 2, 3, 4, 4, 5, 6};
+    BlockMesh before{};
+    before.flags = kBlockMeshHasNormals;
+    before.vertexCount = 3;
+    before.indexCount = 3;
+    before.vertices = before.normals = small.data();
+    before.indices = smallIndices.data();
+    BlockMesh after = before;
+    after.vertexCount = 8;
+    after.indexCount = static_cast<uint16_t>(largeIndices.size());
+    after.vertices = after.normals = large.data();
+    after.confidence = confidence.data();
+    after.indices = largeIndices.data();
+    for (size_t failing = 1; failing <= 4; ++failing) {
+        BlockEntry entry;
+        CopyBlockMesh(before, entry);
+        {
+            AllocationFailure failure(failing);
+            EXPECT_THROW(CopyBlockMesh(after, entry), std::bad_alloc) << failing;
+        }
+        EXPECT_EQ(entry.hasData, 0) << failing;
+        EXPECT_EQ(entry.changed, 0) << failing;
+        EXPECT_TRUE(entry.vertices.Empty() && entry.normals.Empty() && entry.indices.Empty() &&
+                    entry.confidence.Empty())
+            << failing;
+        CopyBlockMesh(after, entry);  // the next result is taken whole
+        EXPECT_EQ(entry.hasData, 1);
+        EXPECT_EQ(entry.normals.Size(), 8u);
     }
 }
 

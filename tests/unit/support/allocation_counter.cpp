@@ -18,6 +18,14 @@ struct WatchedBlock {
     unsigned char bytes[FreedBlockWatch::kMaxSize] = {};
 };
 thread_local WatchedBlock t_Watched;
+thread_local size_t t_FailingAllocation = 0;  // 0: none fails
+
+void FailIfDue() {
+    if (t_FailingAllocation != 0 && t_Allocations == t_FailingAllocation) {
+        t_FailingAllocation = 0;
+        throw std::bad_alloc();
+    }
+}
 
 void NoteFree(void* block) {
     if (block == nullptr || block != t_Watched.block || t_Watched.freed) return;
@@ -32,6 +40,7 @@ void Free(void* block) {
 
 void* Allocate(size_t size) {
     ++t_Allocations;
+    FailIfDue();
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block == nullptr) throw std::bad_alloc();
     return block;
@@ -39,6 +48,7 @@ void* Allocate(size_t size) {
 
 void* AllocateAligned(size_t size, std::align_val_t alignment) {
     ++t_Allocations;
+    FailIfDue();
     const size_t align = static_cast<size_t>(alignment);
 #if defined(_WIN32)
     void* block = _aligned_malloc(size == 0 ? 1 : size, align);
@@ -63,6 +73,9 @@ void FreeAligned(void* block) {
 AllocationCounter::AllocationCounter() : m_Start(t_Allocations) {}
 AllocationCounter::~AllocationCounter() = default;
 size_t AllocationCounter::Count() const { return t_Allocations - m_Start; }
+
+AllocationFailure::AllocationFailure(size_t nth) { t_FailingAllocation = t_Allocations + nth; }
+AllocationFailure::~AllocationFailure() { t_FailingAllocation = 0; }
 
 FreedBlockWatch::FreedBlockWatch(const void* block, size_t size) {
     t_Watched = WatchedBlock{};

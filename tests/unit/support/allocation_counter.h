@@ -37,3 +37,13 @@ public:
     const unsigned char* Bytes() const;
     size_t Size() const;
 };
+
+// While alive, the `nth` heap allocation made by the calling thread from now
+// on (1: the next one) throws std::bad_alloc, as when memory runs out.
+class AllocationFailure {
+public:
+    explicit AllocationFailure(size_t nth);
+    ~AllocationFailure();
+    AllocationFailure(const AllocationFailure&) = delete;
+    AllocationFailure& operator=(const AllocationFailure&) = delete;
+};
