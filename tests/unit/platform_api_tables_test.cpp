@@ -18,6 +18,45 @@ namespace {
 const std::string kUnableToLoad = "[ML] Unable to load %s\n";
 const std::string kUnresolved = "[Magic Leap] Unable to resolve symbol \"%s\" (%p)\n";
 
+// Every accessor's table, with the count of its entries that are empty and
+// whether its library loaded.
+struct TableCheck {
+    const char* name;
+    int emptyEntries;
+    bool loaded;
+    uint64_t missing;
+};
+
+std::vector<TableCheck> CheckEveryTable() {
+    std::vector<TableCheck> checks;
+#define COUNT_EMPTY(name, result, params) empty += table->name == nullptr;
+#define CHECK_TABLE(Table, library, LIST)                                          \
+    {                                                                              \
+        const std::shared_ptr<Table> table = Acquire##Table();                     \
+        int empty = 0;                                                             \
+        if (table) { LIST(COUNT_EMPTY) }                                           \
+        checks.push_back({#Table, table ? empty : -1, table && table->module != nullptr, \
+                          table ? table->missing : 0});                            \
+    }
+    VEYRA_API_TABLES(CHECK_TABLE)
+#undef CHECK_TABLE
+#undef COUNT_EMPTY
+    return checks;
+}
+
+TEST(ApiTablesWithoutLibrary, EveryAccessorGivesATableWithoutEmptyEntries) {
+    ScopedDirectory directory(EmptyRunDirectory());
+    TraceCapture trace;
+    const auto checks = CheckEveryTable();
+    ASSERT_EQ(checks.size(), 11u);
+    for (const TableCheck& check : checks) {
+        SCOPED_TRACE(check.name);
+        EXPECT_EQ(check.emptyEntries, 0);
+        EXPECT_FALSE(check.loaded);
+        EXPECT_EQ(check.missing, 0u);
+    }
+}
+
 TEST(ApiTablesWithoutLibrary, EveryEntryReportsItsFallback) {
     ScopedDirectory directory(EmptyRunDirectory());
     TraceCapture trace;
@@ -59,19 +98,15 @@ TEST(ApiTablesWithoutLibrary, HeldTableIsSharedAndExpiredTableIsRebuilt) {
 TEST(ApiTablesWithLibrary, ResolvesEveryEntry) {
     ScopedDirectory directory(VEYRA_RUN_DIR);
     TraceCapture trace;
+    for (const TableCheck& check : CheckEveryTable()) {
+        SCOPED_TRACE(check.name);
+        EXPECT_EQ(check.emptyEntries, 0);
+        EXPECT_TRUE(check.loaded);
+        EXPECT_EQ(check.missing, 0u);
+    }
     auto perception = AcquirePerceptionApi();
     auto meshing = AcquireMeshingApi();
-    auto input = AcquireInputApi();
-    auto remote = AcquireRemoteApi();
-    auto graphics = AcquireGraphicsApi();
-    for (os::ModuleHandle module :
-         {perception->module, meshing->module, input->module, remote->module, graphics->module}) {
-        EXPECT_NE(module, nullptr);
-    }
     EXPECT_EQ(perception->module, meshing->module);  // one library, several families
-    EXPECT_EQ(perception->missing | meshing->missing | input->missing | remote->missing |
-                  graphics->missing,
-              0u);
     EXPECT_TRUE(trace.Lines().empty());
 }
 
