@@ -13,6 +13,7 @@
 std::shared_ptr<EyeTrackingDataSource> g_EyeTrackerExportHolder;
 RenderParameterStore g_RenderParameters;
 GestureState g_GestureState;
+HandTrackingConfiguration g_HandTrackingConfiguration{};
 WeakCache<ControllerDataSource> g_ControllerDataSourceCache;
 WeakCache<EyeTrackingDataSource> g_EyeTrackingDataSourceCache;
 WeakCache<HandTrackingDataSource> g_HandTrackingDataSourceCache;

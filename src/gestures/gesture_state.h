@@ -1,9 +1,74 @@
-// The process-wide gesture state (core/process_objects.cpp).
+// The process-wide gesture state (core/process_objects.cpp): the switches of
+// the two gesture sources, the key-pose events rebuilt per call, and the
+// touch-pad events the controller source delivers.
+//
+// Threads: the scripting layer's thread enters every method except
+// OnTouchpadGesture, which the vendor's controller callback thread enters
+// through the controller source's gesture registry. m_EventLock guards the
+// two touch-pad arrays and nothing else; everything else belongs to the
+// scripting thread. The key-pose step reads the input provider's last key
+// poses, which are atomic.
 #pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "gestures/gesture_records.h"
+#include "gestures/hand_tracking_configuration.h"
+
+class ControllerDataSource;
+class HandTrackingDataSource;
+class InputProvider;
 
 class GestureState {
 public:
-    virtual ~GestureState() = default;
+    GestureState() = default;
+    // Removes the listener and drops the controller source, then the hand
+    // source; the arrays and the lock go last.
+    virtual ~GestureState();
+    GestureState(const GestureState&) = delete;
+    GestureState& operator=(const GestureState&) = delete;
+
+    // Copies the record into g_HandTrackingConfiguration and applies it to
+    // the live hand tracker, if any; false only when the vendor refuses.
+    bool ApplyHandTrackingConfiguration(const HandTrackingConfiguration& configuration);
+
+    void Start() { m_Started = 1; }
+    // Disables both sources; key poses, identifiers and pending events stay.
+    void Stop();
+    void SetControllerGesturesEnabled(bool enabled);
+    void SetHandGesturesEnabled(bool enabled);
+    bool IsControllerGesturesEnabled() const;
+    bool IsHandGesturesEnabled() const;
+
+    // Rebuilds m_KeyPoseEvents from the provider's last key poses (none
+    // without a provider); the array stays valid until the next call.
+    const std::vector<KeyPoseGestureEvent>& CollectKeyPoseEvents(const InputProvider* provider);
+    // Publishes the events received since the last call; the array stays
+    // valid until the next call.
+    const std::vector<TouchpadGestureEvent>& PublishTouchpadEvents();
+    // The touch-pad listener: vendor event 0, 1 or 2 of a controller, with
+    // the vendor record (null gives an event with an empty payload).
+    void OnTouchpadGesture(uint32_t event, uint8_t controllerId, const void* record);
+
+    uint8_t m_Started = 0;
+    std::vector<KeyPoseGestureEvent> m_KeyPoseEvents;
+    std::mutex m_EventLock;
+    std::vector<TouchpadGestureEvent> m_PublishedTouchpadEvents;  // guarded by m_EventLock
+    std::vector<TouchpadGestureEvent> m_PendingTouchpadEvents;    // guarded by m_EventLock
+    uint32_t m_PreviousKeyPose[2]{9, 9};                          // left, right
+    GestureId m_NextGestureId{0, 1};
+    GestureId m_CurrentGestureId[2]{};
+    std::shared_ptr<HandTrackingDataSource> m_HandSource;
+    int32_t m_GestureListenerId = -1;
+    std::shared_ptr<ControllerDataSource> m_ControllerSource;
+
+private:
+    void EnableControllerGestures();
+    void DisableControllerGestures();
+    void KeyPoseStep(const InputProvider* provider, uint32_t hand);
 };
 
 extern GestureState g_GestureState;

@@ -1,8 +1,7 @@
 #include "input/hand_tracking_data_source.h"
 
 #include "core/shared_objects.h"
-
-HandTrackingConfiguration g_HandTrackingConfiguration{};
+#include "gestures/hand_tracking_configuration.h"
 
 // The perception stack first, so perception outlives the tracker.
 HandTrackingDataSource::HandTrackingDataSource()

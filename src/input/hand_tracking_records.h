@@ -1,5 +1,5 @@
-// The vendor's hand tracking records, and the process-wide hand-tracking
-// configuration that every new hand tracker is created with.
+// The vendor's hand tracking records; the hand-tracking configuration
+// belongs to the gesture code (gestures/hand_tracking_configuration.h).
 #pragma once
 
 #include <cstddef>
@@ -70,13 +70,3 @@ struct HandStaticData {
     HandStaticBlock hands[2];  // left, right
 };
 static_assert(sizeof(HandStaticData) == 2304);
-
-// The vendor's hand-tracking configuration, passed through unchanged.
-struct HandTrackingConfiguration {
-    uint8_t bytes[20];
-};
-static_assert(sizeof(HandTrackingConfiguration) == 20);
-
-// All zero at load; written by the gesture code on the scripting thread,
-// read by the hand source when it creates a tracker.
-extern HandTrackingConfiguration g_HandTrackingConfiguration;

@@ -5,6 +5,7 @@
 
 #include "core/shared_objects.h"
 #include "input/eye_tracking_data_source.h"
+#include "gestures/hand_tracking_configuration.h"
 #include "input/hand_tracking_data_source.h"
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
@@ -98,8 +99,8 @@ TEST_F(InputTrackingSourcesTest, HandSourceAppliesTheCurrentConfiguration) {
     EXPECT_FALSE(FindHandTrackingDataSource());
     EXPECT_EQ(sim_hand_tracker_count(), 0u);
 
-    g_HandTrackingConfiguration.bytes[0] = 1;
-    g_HandTrackingConfiguration.bytes[19] = 5;
+    g_HandTrackingConfiguration.switches[0] = 1;
+    g_HandTrackingConfiguration.value16 = 5u << 24;  // byte 19
     std::shared_ptr<HandTrackingDataSource> hands = AcquireHandTrackingDataSource();
     sim_hand_last_configuration(seen.data());
     EXPECT_EQ(seen[0], 1);

@@ -1,6 +1,7 @@
 // Hand tracker. The variant build leaves out MLHandTrackingGetDataEx, so that
 // the plug-in meets a loaded library that lacks one function.
 #include "common/vendor_function.h"
+#include "gestures/hand_tracking_configuration.h"
 #include "input/hand_tracking_records.h"
 #include "simdevice/input_hooks.h"
 
@@ -36,6 +37,6 @@ extern "C" PlatformResult MLHandTrackingSetConfiguration(PlatformHandle tracker,
                                                          const HandTrackingConfiguration* config) {
     return sim::VendorCall(__func__, [&] {
         return PlatformResult(
-            simdevice_hand_configure(tracker, config == nullptr ? nullptr : config->bytes));
+            simdevice_hand_configure(tracker, config == nullptr ? nullptr : reinterpret_cast<const uint8_t*>(config)));
     });
 }

@@ -1,0 +1,74 @@
+#include "gestures/gesture_state.h"
+
+#include "input/controller_data_source.h"
+#include "input/hand_tracking_data_source.h"
+
+GestureState::~GestureState() {
+    DisableControllerGestures();
+    m_HandSource.reset();
+}
+
+bool GestureState::ApplyHandTrackingConfiguration(const HandTrackingConfiguration& configuration) {
+    // 1. Recorded first: a tracker created later starts with it.
+    g_HandTrackingConfiguration = configuration;
+    // 2. Without a live source the configuration waits for the next tracker.
+    std::shared_ptr<HandTrackingDataSource> source = m_HandSource;
+    if (!source) return true;
+    // 3.
+    return source->m_HandTrackingApi->MLHandTrackingSetConfiguration(
+               source->m_Tracker, &g_HandTrackingConfiguration) == kPlatformOk;
+}
+
+void GestureState::Stop() {
+    DisableControllerGestures();
+    m_HandSource.reset();
+    m_Started = 0;
+}
+
+void GestureState::SetControllerGesturesEnabled(bool enabled) {
+    if (enabled) {
+        EnableControllerGestures();
+    } else {
+        DisableControllerGestures();
+    }
+}
+
+void GestureState::SetHandGesturesEnabled(bool enabled) {
+    if (!enabled) {
+        m_HandSource.reset();
+    } else if (!m_HandSource) {
+        // Creates the vendor tracker, which runs with g_HandTrackingConfiguration.
+        m_HandSource = AcquireHandTrackingDataSource();
+    }
+}
+
+bool GestureState::IsControllerGesturesEnabled() const {
+    return m_Started != 0 && m_ControllerSource != nullptr;
+}
+
+bool GestureState::IsHandGesturesEnabled() const {
+    return m_Started != 0 && m_HandSource != nullptr;
+}
+
+void GestureState::EnableControllerGestures() {
+    // 1.
+    if (m_ControllerSource) return;
+    // 2. An empty source is stored too: gestures then read as disabled.
+    m_ControllerSource = AcquireControllerDataSource();
+    // 3.
+    if (m_ControllerSource) {
+        m_GestureListenerId = AddGestureListener(
+            m_ControllerSource, [this](uint32_t event, uint8_t id, const void* record) {
+                OnTouchpadGesture(event, id, record);
+            });
+    }
+}
+
+// Once RemoveGestureListener returns the listener is not running and never
+// runs again, so the state may go after it.
+void GestureState::DisableControllerGestures() {
+    if (!m_ControllerSource) return;
+    RemoveGestureListener(m_ControllerSource, m_GestureListenerId);
+    m_GestureListenerId = -1;
+    m_ControllerSource.reset();
+}

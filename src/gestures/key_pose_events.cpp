@@ -1,0 +1,45 @@
+// Key-pose gesture events from the input provider's last key pose per hand.
+#include "gestures/gesture_state.h"
+#include "input/input_provider.h"
+
+namespace {
+
+// Odd second halves, shared by both hands. Should the first of the two
+// increments wrap, the advance stops there.
+void AdvanceGestureId(GestureId& id) {
+    if (++id.second == 0) return;
+    ++id.second;
+}
+
+}  // namespace
+
+const std::vector<KeyPoseGestureEvent>& GestureState::CollectKeyPoseEvents(
+    const InputProvider* provider) {
+    // 1. Storage stays allocated.
+    m_KeyPoseEvents.clear();
+    // 2.
+    KeyPoseStep(provider, kLeft);
+    KeyPoseStep(provider, kRight);
+    return m_KeyPoseEvents;
+}
+
+void GestureState::KeyPoseStep(const InputProvider* provider, uint32_t hand) {
+    // 1.
+    if (provider == nullptr) return;
+    // 2.
+    const uint32_t keyPose = m_Started != 0 ? provider->LastKeyPose(static_cast<Hand>(hand)) : kNoKeyPose;
+    // 3.
+    if (keyPose == m_PreviousKeyPose[hand]) return;
+    // 4. The held gesture ends.
+    m_KeyPoseEvents.push_back(KeyPoseGestureEvent{m_CurrentGestureId[hand], kGestureEventEnd,
+                                                  m_PreviousKeyPose[hand],
+                                                  static_cast<int32_t>(hand), {}});
+    // 5.
+    m_CurrentGestureId[hand] = m_NextGestureId;
+    AdvanceGestureId(m_NextGestureId);
+    // 6. The new one starts.
+    m_KeyPoseEvents.push_back(KeyPoseGestureEvent{m_CurrentGestureId[hand], kGestureEventStart,
+                                                  keyPose, static_cast<int32_t>(hand), {}});
+    // 7.
+    m_PreviousKeyPose[hand] = keyPose;
+}
