@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "demo_display.h"
+#include "demo_gestures.h"
 #include "demo_input.h"
 #include "demo_meshing.h"
 #include "demo_perception.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     RunMeshingDemo(host, options.meshPly);
     RunDisplayDemo(host, options.frames != 0 ? options.frames : 150, options.displayPng);
     RunInputDemo(host);
+    RunGesturesDemo(host);
     PrintApiTables();
     return 0;
 }

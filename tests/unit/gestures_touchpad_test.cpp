@@ -165,6 +165,7 @@ TEST_F(GesturesTouchpadTest, ConcurrentDeliveryWhilePublishing) {
 // listener never runs again, so the state can go as soon as it is off.
 TEST_F(GesturesTouchpadTest, ConcurrentSwitchingWhileEventsArrive) {
     ControllerSourceRef keep = AcquireControllerDataSource();  // one service throughout
+    ASSERT_TRUE(keep);
     std::atomic<bool> stop{false};
     std::thread raiser([&] {
         const uint8_t record[40]{};
