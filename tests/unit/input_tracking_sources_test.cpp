@@ -4,8 +4,8 @@
 #include <array>
 
 #include "core/shared_objects.h"
-#include "input/eye_tracking_data_source.h"
 #include "gestures/hand_tracking_configuration.h"
+#include "input/eye_tracking_data_source.h"
 #include "input/hand_tracking_data_source.h"
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"

@@ -36,7 +36,7 @@ extern "C" PlatformResult MLHandTrackingGetStaticData(PlatformHandle tracker, Ha
 extern "C" PlatformResult MLHandTrackingSetConfiguration(PlatformHandle tracker,
                                                          const HandTrackingConfiguration* config) {
     return sim::VendorCall(__func__, [&] {
-        return PlatformResult(
-            simdevice_hand_configure(tracker, config == nullptr ? nullptr : reinterpret_cast<const uint8_t*>(config)));
+        const auto* bytes = reinterpret_cast<const uint8_t*>(config);  // 20 bytes as passed
+        return PlatformResult(simdevice_hand_configure(tracker, bytes));
     });
 }
