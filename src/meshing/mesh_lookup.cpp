@@ -1,6 +1,8 @@
 // The lookups of single blocks: the host's AcquireMesh and the scripting
-// layer's confidence. Each holds m_Lock for its whole run.
+// layer's confidence. Each holds m_Lock for its whole run; called back from
+// a thread that holds it (a handler in a pass, a host call), each refuses.
 #include "meshing/meshing_provider.h"
+#include "meshing/provider_lock.h"
 
 namespace {
 
@@ -11,8 +13,8 @@ const float kNoConfidence = 0.0f;
 }  // namespace
 
 int32_t MeshingProvider::AcquireMesh(const MeshId& id, void* output) {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    if (m_ShutDown) return 1;
+    const ProviderLock lock(m_Lock);
+    if (!lock.Acquired() || m_ShutDown) return 1;
     // 1. Find the entry; never create one.
     const auto found = m_Blocks.find(id);
     if (found == m_Blocks.end()) return 1;
@@ -36,8 +38,8 @@ int32_t MeshingProvider::AcquireMesh(const MeshId& id, void* output) {
 }
 
 const float* MeshingProvider::AcquireConfidence(const MeshId& id, uint32_t* count) {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    if (m_ShutDown) return nullptr;
+    const ProviderLock lock(m_Lock);
+    if (!lock.Acquired() || m_ShutDown) return nullptr;
     const auto found = m_Blocks.find(id);
     if (found == m_Blocks.end()) return nullptr;
     const BlockArray<float>& confidence = found->second.confidence;

@@ -6,6 +6,7 @@
 #include "core/host.h"
 #include "meshing/level_of_detail.h"
 #include "meshing/meshing_provider.h"
+#include "meshing/provider_lock.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ unsigned long long Low(const MeshId& id) { return id.second; }
 }  // namespace
 
 int32_t MeshingProvider::GetMeshInfos(void* output) {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    const ProviderLock lock(m_Lock);
+    if (!lock.Acquired()) return 1;  // called back from inside a pass or AcquireMesh
     if (m_ShutDown) return 1;  // a pass must not make a client Shutdown cannot free
     // 1. Collect mesh information.
     CollectMeshInfo();

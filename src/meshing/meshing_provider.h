@@ -5,8 +5,10 @@
 // Threads: the host's callbacks (GetMeshInfos, AcquireMesh) and the
 // confidence export may come from different threads; each holds m_Lock for
 // its whole run, which guards the client, the request handles, the block
-// table and the pass's scratch arrays. Start and Shutdown take m_Lock too,
-// but call the handlers after releasing it; a pass calls them inside it.
+// table and the pass's scratch arrays, and refuses (1 or null) when called
+// back by a thread that holds it already (provider_lock.h). Start and
+// Shutdown take m_Lock too, but call the handlers after releasing it; a pass
+// calls them inside it.
 // The settings exports may come from any thread, also from a handler inside
 // a pass: they touch only the fields under m_SettingsLock, a leaf lock never
 // held while calling the host or a handler (only the vendor's settings

@@ -49,13 +49,13 @@ TEST_F(MeshingProviderTest, UpdateWithClientPassesTheSettingsOnAndMarksThemDirty
     EXPECT_TRUE(m_Provider->SettingsDirty());
 }
 
-MeshingProvider* g_Updating = nullptr;
-void UpdateToPointClouds() { g_Updating->UpdateSettings({kMeshingFlagPointCloud, 7, 9}); }
+MeshingProvider* g_Provider = nullptr;
+void UpdateToPointClouds() { g_Provider->UpdateSettings({kMeshingFlagPointCloud, 7, 9}); }
 
 // An update from another thread while the vendor creates the client finds no
 // client yet; the new client must still be given the settings.
 TEST_F(MeshingProviderTest, SettingsUpdatedWhileTheClientIsCreatedReachIt) {
-    g_Updating = m_Provider.get();
+    g_Provider = m_Provider.get();
     Fake().duringCreate = UpdateToPointClouds;
     Start();
     ASSERT_EQ(Fake().createSettings.size(), 1u);
@@ -150,6 +150,32 @@ TEST_F(MeshingProviderTest, ProviderHeldPastShutdownStaysInert) {
     EXPECT_TRUE(Fake().calls.empty());
     EXPECT_TRUE(HandlerCalls().empty());
     EXPECT_EQ(m_Provider->Client(), kInvalidPlatformHandle);
+}
+
+const float* g_HandlerConfidence = nullptr;
+uint32_t g_HandlerCount = 0;
+void ReadConfidence(uint64_t) {
+    g_HandlerCount = 5;
+    g_HandlerConfidence = g_Provider->AcquireConfidence(Id(1), &g_HandlerCount);
+    HandlerCalls().push_back("started");
+}
+
+// A started handler that reads confidence while a pass re-creates the
+// client, with the lock held: refused, where it would otherwise deadlock.
+TEST_F(MeshingProviderTest, HandlerCallingBackInsideAPassIsRefused) {
+    StartWithInfoRequest();
+    Deliver({Info(Id(1), kBlockNew)});
+    g_Provider = m_Provider.get();
+    m_Provider->SetHandlers(ReadConfidence, nullptr);
+    m_Provider->SetDensity(0.5f);
+    HandlerCalls().clear();
+    ASSERT_EQ(Pass(), 0);
+    ASSERT_EQ(HandlerCalls(), Strings{"started"});
+    EXPECT_EQ(g_HandlerConfidence, nullptr);
+    EXPECT_EQ(g_HandlerCount, 5u);
+    uint32_t count = 0;
+    EXPECT_NE(m_Provider->AcquireConfidence(Id(1), &count), nullptr);
+    EXPECT_EQ(count, 3u);
 }
 
 }  // namespace
