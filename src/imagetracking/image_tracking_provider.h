@@ -1,0 +1,124 @@
+// The image tracking provider: the vendor image tracker, the registration of
+// reference images with it, the hand-over of an ImageDatabase, the
+// stationary settings of single images and the per-frame change lists
+// (tracked_image_set.cpp, image_changes.cpp). A reference-counted object
+// (perception/rco.h) that the scripting layer holds by pointer.
+//
+// Threads: TryRegisterImage runs on the database's worker threads;
+// m_ImagesMutex guards m_RegisteredImages. Everything else (AcquireChanges,
+// ReleaseChanges, SetDatabase, the policy functions,
+// TrySetReferenceImageStationary) comes from one thread and is unlocked but
+// for m_HandleMutex, which guards the store of m_TrackerHandle and the body
+// of SetDatabase. m_TrackerHandle is atomic because the workers read it.
+// Lock order: m_ImagesMutex, then a database's lock.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "imagetracking/guid128.h"
+#include "imagetracking/image_tracker_records.h"
+#include "imagetracking/reference_image_record.h"
+#include "imagetracking/trackable_id_set.h"
+#include "imagetracking/tracked_image_records.h"
+#include "platform/api_tables.h"
+#include "platform/platform_types.h"
+
+class ImageDatabase;
+class PerceptionStack;
+
+// The tracker's settings at creation.
+inline constexpr uint32_t kTrackerTargetLimit = 25;
+inline constexpr int32_t kDefaultMaxMovingImages = 25;
+
+struct RegisteredImage {
+    PlatformHandle target = kInvalidPlatformHandle;
+    std::string name;
+    float longerSide = 0.0f;
+    uint8_t stationary = 0;
+};
+
+class ImageTrackingProvider {
+public:
+    // A new provider holding one reference; null when out of memory.
+    static ImageTrackingProvider* Create();
+
+    explicit ImageTrackingProvider(std::shared_ptr<ImageTrackerApi> api) noexcept;
+    // Destroys the tracker and drops the database.
+    virtual ~ImageTrackingProvider();
+    ImageTrackingProvider(const ImageTrackingProvider&) = delete;
+    ImageTrackingProvider& operator=(const ImageTrackingProvider&) = delete;
+
+    bool TryCreateNativeTracker();
+    bool IsNativeTrackerHandleValid() const { return TrackerHandle() != kInvalidPlatformHandle; }
+    void SetDatabase(ImageDatabase* database);
+    // On the caller's thread (a worker of the database).
+    bool TryRegisterImage(const ReferenceImageRecord& record, const void* pixels, uint32_t width,
+                          uint32_t height, const char* name);
+    bool TrySetReferenceImageStationary(const Guid128& textureGuid, bool stationary);
+
+    void SetAutomaticStationaryPolicy(bool on) { m_AutomaticStationaryPolicy = on ? 1 : 0; }
+    uint8_t AutomaticStationaryPolicy() const { return m_AutomaticStationaryPolicy; }
+    void SetMaxMovingImages(int32_t count) { m_MaxMovingImages = count; }
+    int32_t MaxMovingImages() const { return m_MaxMovingImages; }
+    uint32_t MovingImageCount() const { return m_MovingImageCount; }
+
+    // The change list of this frame, from the ScratchArena (image_changes.cpp).
+    ImageChanges* AcquireChanges();
+
+    // State for tests and the demo.
+    PlatformHandle TrackerHandle() const { return m_TrackerHandle.load(std::memory_order_acquire); }
+    const TrackerSettingsRecord& TrackerSettings() const { return m_TrackerSettings; }
+    const std::vector<TrackedImage>& TrackedImages() const { return m_TrackedImages; }
+    const std::unordered_set<uint32_t>& MovingIndices() const { return m_MovingIndices; }
+    bool TryGetRegisteredImage(const Guid128& textureGuid, RegisteredImage* out);
+
+private:
+    bool UpdateTrackerSettings();
+    // tracked_image_set.cpp
+    void UpdateTrackedImageSetIfNecessary();
+    void DeactivateTrackedImages();
+    void ActivateDatabaseImages();
+    // image_changes.cpp
+    bool UpdateTrackedImage(TrackedImage& image, std::shared_ptr<PerceptionStack>& stack);
+    void ApplyStationaryPolicy(size_t movingBefore);
+    // The vendor call, or UnspecifiedFailure without a table.
+    template <typename Call>
+    PlatformResult Vendor(Call&& call) const {
+        return m_Api ? call(*m_Api) : kPlatformUnspecifiedFailure;
+    }
+
+    std::atomic<PlatformHandle> m_TrackerHandle{kInvalidPlatformHandle};
+    std::shared_ptr<ImageTrackerApi> m_Api;
+    std::vector<TrackedImage> m_TrackedImages;
+    std::vector<NativeImageRecord> m_NativeRecords;
+    TrackableIdSet m_ReportedIds;
+    std::unordered_map<Guid128, RegisteredImage, Guid128Hash> m_RegisteredImages;
+    std::unordered_set<uint32_t> m_MovingIndices;
+    ImageDatabase* m_Database = nullptr;  // one reference held
+    TrackerSettingsRecord m_TrackerSettings{};
+    std::mutex m_HandleMutex;
+    std::mutex m_ImagesMutex;
+    int32_t m_MaxMovingImages = kDefaultMaxMovingImages;
+    uint32_t m_MovingImageCount = 0;
+    uint8_t m_DatabaseChanged = 0;
+    uint8_t m_AutomaticStationaryPolicy = 1;
+
+    // The database whose images m_TrackedImages holds, kept (one reference)
+    // after SetDatabase let go of it, until they are deactivated.
+    ImageDatabase* m_RetiredDatabase = nullptr;
+    // The ids tracked in the frame being built, swapped into m_ReportedIds;
+    // and those reported before a database change, reported removed.
+    TrackableIdSet m_CurrentIds;
+    TrackableIdSet m_DroppedIds;
+};
+
+// Frees the lists, then the record, through the ScratchArena; null frees
+// nothing. On the change-list thread.
+void ReleaseImageChanges(ImageChanges* changes);

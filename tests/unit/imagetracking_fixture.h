@@ -1,0 +1,140 @@
+// An image tracking provider over the simulated image tracker, with the
+// plug-in's trace recorded, perception held and one snapshot per frame, and
+// helpers for reference images and change lists.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <memory>
+#include <vector>
+
+#include "imagetracking/image_database.h"
+#include "imagetracking/image_tracking_provider.h"
+#include "imagetracking/scratch_arena.h"
+#include "perception/perception_stack.h"
+#include "simdevice/control.h"
+#include "simdevice/image_tracking_control.h"
+#include "support/trace_capture.h"
+
+extern "C" {
+void* Veyra_ImageDatabase_Construct();
+uint8_t Veyra_ImageDatabase_AddImage(void*, void*, const ReferenceImageRecord*, const void*,
+                                     uint32_t, uint32_t, const char*);
+uint32_t Veyra_ImageDatabase_GetReferenceImageCount(void*);
+ReferenceImageRecord Veyra_ImageDatabase_GetReferenceImageAt(void*, uint32_t);
+int32_t Veyra_rco_release(void*);
+int64_t Veyra_rco_retain_count(void*);
+void* Veyra_ImageTracking_Construct();
+void Veyra_ImageTracking_Destroy(void*);
+uint8_t Veyra_ImageTracking_TryCreateNativeTracker(void*);
+uint8_t Veyra_ImageTracking_IsNativeTrackerHandleValid(void*);
+void Veyra_ImageTracking_SetDatabase(void*, void*);
+uint8_t Veyra_ImageTracking_TrySetReferenceImageStationary(void*, const Guid128*, uint8_t);
+void Veyra_ImageTracking_SetAutomaticStationaryImageSettingsEnforcementPolicy(void*, uint8_t);
+uint8_t Veyra_ImageTracking_GetAutomaticStationaryImageSettingsEnforcementPolicy(void*);
+uint8_t Veyra_ImageTracking_TrySetMaximumNumberOfMovingImages(void*, int32_t);
+int32_t Veyra_ImageTracking_GetMaximumNumberOfMovingImages(void*);
+ImageChanges* Veyra_ImageTracking_AcquireChanges(void*, TrackedImage**, uint32_t*,
+                                                 TrackedImage**, uint32_t*, TrackableId**,
+                                                 uint32_t*, uint32_t*);
+void Veyra_ImageTracking_ReleaseChanges(ImageChanges*);
+}
+
+// Reference image n: sourceImageGuid {0x5000 + n, 0x5100 + n}, textureGuid
+// {0x7000 + n, 0x7100 + n}, size 0.2 x 0.3, user values {n, ~n}.
+inline ReferenceImageRecord Record(uint64_t n) {
+    ReferenceImageRecord record{};
+    const Guid128 source{0x5000 + n, 0x5100 + n};
+    const Guid128 texture{0x7000 + n, 0x7100 + n};
+    std::memcpy(record.sourceImageGuid, &source, 16);
+    std::memcpy(record.textureGuid, &texture, 16);
+    record.size[0] = 0.2f;
+    record.size[1] = 0.3f;
+    record.userValues[0] = n;
+    record.userValues[1] = ~n;
+    return record;
+}
+inline Guid128 Texture(uint64_t n) { return {0x7000 + n, 0x7100 + n}; }
+
+// The lists of one AcquireChanges, copied out.
+struct Changes {
+    std::vector<TrackedImage> added, updated;
+    std::vector<TrackableId> removed;
+    uint32_t elementSize = 0;
+};
+
+class ImageTrackingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sim_reset();
+        m_Stack = AcquirePerceptionStack();
+        ASSERT_TRUE(m_Stack);
+        m_Provider = Veyra_ImageTracking_Construct();
+        m_Database = Veyra_ImageDatabase_Construct();
+        ASSERT_NE(m_Provider, nullptr);
+        ASSERT_NE(m_Database, nullptr);
+    }
+    void TearDown() override {
+        Veyra_rco_release(m_Database);
+        Veyra_ImageTracking_Destroy(m_Provider);
+        m_Stack.reset();
+        EXPECT_TRUE(g_ScratchArena.Empty());
+        sim_reset();
+    }
+
+    ImageTrackingProvider& Provider() { return *static_cast<ImageTrackingProvider*>(m_Provider); }
+    ImageDatabase& Database() { return *static_cast<ImageDatabase*>(m_Database); }
+
+    void CreateTracker() { ASSERT_EQ(Veyra_ImageTracking_TryCreateNativeTracker(m_Provider), 1); }
+    uint8_t Add(uint64_t n, void* database = nullptr, const char* name = nullptr) {
+        const ReferenceImageRecord record = Record(n);
+        const std::string fallback = "image" + std::to_string(n);
+        return Veyra_ImageDatabase_AddImage(database ? database : m_Database, m_Provider, &record,
+                                            m_Pixels.data(), 4, 4, name ? name : fallback.c_str());
+    }
+    // Tracker, n images added, database handed over.
+    void TrackImages(uint64_t count) {
+        CreateTracker();
+        for (uint64_t n = 0; n < count; ++n) ASSERT_EQ(Add(n), 1);
+        Veyra_ImageTracking_SetDatabase(m_Provider, m_Database);
+    }
+    uint64_t Target(uint64_t n) { return sim_image_target_find(("image" + std::to_string(n)).c_str()); }
+
+    // The next frame: clock on by 1/60 s, a new snapshot, then one
+    // AcquireChanges / ReleaseChanges.
+    Changes Frame() {
+        NextSnapshot();
+        return Acquire();
+    }
+    void NextSnapshot() {
+        sim_advance_time(16'666'667);
+        EXPECT_TRUE(TryAcquireSnapshot(m_Stack, ++m_Frame));
+    }
+    Changes Acquire() {
+        TrackedImage* added = nullptr;
+        TrackedImage* updated = nullptr;
+        TrackableId* removed = nullptr;
+        uint32_t addedCount = 99, updatedCount = 99, removedCount = 99;
+        Changes changes;
+        ImageChanges* record = Veyra_ImageTracking_AcquireChanges(
+            m_Provider, &added, &addedCount, &updated, &updatedCount, &removed, &removedCount,
+            &changes.elementSize);
+        EXPECT_NE(record, nullptr);
+        if (addedCount > 0) changes.added.assign(added, added + addedCount);
+        if (updatedCount > 0) changes.updated.assign(updated, updated + updatedCount);
+        if (removedCount > 0) changes.removed.assign(removed, removed + removedCount);
+        if (addedCount == 0) EXPECT_EQ(added, nullptr);
+        Veyra_ImageTracking_ReleaseChanges(record);
+        return changes;
+    }
+
+    std::shared_ptr<PerceptionStack> m_Stack;
+    void* m_Provider = nullptr;
+    void* m_Database = nullptr;
+    std::vector<uint8_t> m_Pixels = std::vector<uint8_t>(4 * 4 * 4, 0x80);
+    uint32_t m_Frame = 0;
+    TraceCapture m_Trace;
+};
