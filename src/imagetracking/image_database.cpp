@@ -12,15 +12,15 @@ void DestroyDatabase(void* object) { static_cast<ImageDatabase*>(object)->~Image
 // Returns the counter to its value before the addition on every way out.
 class PendingAddition {
 public:
-    explicit PendingAddition(std::atomic<uint32_t>& counter) : m_Counter(counter) {
-        m_Counter.fetch_add(1, std::memory_order_acq_rel);
+    explicit PendingAddition(ImageDatabase& database) : m_Database(database) {
+        m_Database.BeginAddition();
     }
-    ~PendingAddition() { m_Counter.fetch_sub(1, std::memory_order_acq_rel); }
+    ~PendingAddition() { m_Database.EndAddition(); }
     PendingAddition(const PendingAddition&) = delete;
     PendingAddition& operator=(const PendingAddition&) = delete;
 
 private:
-    std::atomic<uint32_t>& m_Counter;
+    ImageDatabase& m_Database;
 };
 
 }  // namespace
@@ -34,7 +34,7 @@ bool ImageDatabase::AddImage(ImageTrackingProvider& provider, const ReferenceIma
                              const void* pixels, uint32_t width, uint32_t height,
                              const char* name) {
     // 1.
-    const PendingAddition pending(m_PendingAdditions);
+    const PendingAddition pending(*this);
     // 2. Outside the lock: the vendor registration may take its time.
     if (!provider.TryRegisterImage(record, pixels, width, height, name)) return false;
     // 3.
