@@ -27,7 +27,8 @@ TEST_F(ScratchArenaTest, FirstBlockLiesAfterItsHeader) {
     // A wider alignment rounds both the start and the header room up.
     void* wide = Arena().Allocate(64, 8);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(wide) % 64, 0u);
-    EXPECT_EQ(wide, Start() + 256);
+    const uintptr_t free = reinterpret_cast<uintptr_t>(Start()) + 16 + 72 + 16 + 80;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(wide), (free + 63) / 64 * 64 + 64);
     Arena().Free(wide);
     Arena().Free(next);
     Arena().Free(block);
