@@ -179,7 +179,8 @@ TEST_F(InputControllerSourceTest, StateQueries) {
 TEST_F(InputControllerSourceTest, ControllerExports) {
     ControllerConfiguration configuration{{0, 7, 0}};
     Veyra_InputGetDefaultControllerConfiguration(&configuration);
-    EXPECT_EQ(configuration.flags[0] + configuration.flags[1] + configuration.flags[2], 3);
+    EXPECT_EQ((Bytes3{configuration.flags[0], configuration.flags[1], configuration.flags[2]}),
+              (Bytes3{1, 1, 1}));
     Veyra_InputGetDefaultControllerConfiguration(nullptr);
 
     EXPECT_EQ(Veyra_InputGetControllerTrackerActive(), 0);

@@ -82,23 +82,28 @@ std::vector<Row> HandRows() {
     return rows;
 }
 
+using Calls = std::vector<std::string>;
+const Calls kCharacteristicsFirst = {"manufacturer", "entry12", "characteristics", "name"};
+const Calls kNameFirst = {"manufacturer", "entry12", "name", "characteristics"};
+
 struct Device {
     uint32_t id;
     const char* name;
     uint32_t characteristics;
     std::vector<Row> rows;
+    Calls calls;  // the definition-level calls, in order
 };
 
 class InputLayoutTest : public InputProviderFixture {};
 
 TEST_F(InputLayoutTest, EveryLayoutMatchesItsTable) {
     const std::vector<Device> devices = {
-        {2, "MagicLeap Lightwear", 0x31, kHeadset},
-        {0, "MagicLeap Controller", 0x64, kController},
-        {1, "MagicLeap Controller", 0x64, kController},
-        {5, "MagicLeap Controller", 0x64, kController},  // beyond 4: a controller
-        {3, "MagicLeapHand - Left", 0x128, HandRows()},
-        {4, "MagicLeapHand - Right", 0x228, HandRows()},
+        {2, "MagicLeap Lightwear", 0x31, kHeadset, kCharacteristicsFirst},
+        {0, "MagicLeap Controller", 0x64, kController, kCharacteristicsFirst},
+        {1, "MagicLeap Controller", 0x64, kController, kCharacteristicsFirst},
+        {5, "MagicLeap Controller", 0x64, kController, kCharacteristicsFirst},  // beyond 4
+        {3, "MagicLeapHand - Left", 0x128, HandRows(), kNameFirst},
+        {4, "MagicLeapHand - Right", 0x228, HandRows(), kNameFirst},
     };
     for (const Device& device : devices) {
         SCOPED_TRACE(device.id);
@@ -108,6 +113,7 @@ TEST_F(InputLayoutTest, EveryLayoutMatchesItsTable) {
         EXPECT_EQ(def.entry12, std::vector<uint32_t>{0});
         EXPECT_EQ(def.name, device.name);
         EXPECT_EQ(def.characteristics, device.characteristics);
+        EXPECT_EQ(def.calls, device.calls);
         ASSERT_EQ(def.features.size(), device.rows.size());
         for (size_t i = 0; i < device.rows.size(); ++i) {
             const Row& row = device.rows[i];

@@ -1,10 +1,12 @@
 #include "support/input_test_host.h"
 
+#include <atomic>
 #include <stdexcept>
 
 namespace {
 
 InputTestHost* g_Host = nullptr;
+std::atomic<uint32_t> g_Stamp{0};
 const TestValue kNoValue{};
 
 TestDefinition* Def(void* def) { return static_cast<TestDefinition*>(def); }
@@ -18,6 +20,7 @@ void Store(void* state, uint32_t index, const T& value, uint32_t size = sizeof(T
     if (TestValue* slot = Slot(state, index)) {
         ++slot->sets;
         slot->size = size;
+        slot->stamp = ++g_Stamp;
         std::memcpy(slot->bytes, &value, size);
     }
 }
@@ -61,12 +64,22 @@ struct InputTestHost::Entries {
         ++g_Host->m_OriginUpdates;
         return g_Host->m_OriginResult;
     }
-    static void SetDeviceName(void* def, const char* name) { Def(def)->name = name; }
+    static void SetDeviceName(void* def, const char* name) {
+        Def(def)->name = name;
+        Def(def)->calls.push_back("name");
+    }
     static void SetDeviceCharacteristics(void* def, uint32_t flags) {
         Def(def)->characteristics = flags;
+        Def(def)->calls.push_back("characteristics");
     }
-    static void SetDeviceManufacturer(void* def, const char* name) { Def(def)->manufacturer = name; }
-    static void Entry12(void* def, uint32_t value) { Def(def)->entry12.push_back(value); }
+    static void SetDeviceManufacturer(void* def, const char* name) {
+        Def(def)->manufacturer = name;
+        Def(def)->calls.push_back("manufacturer");
+    }
+    static void Entry12(void* def, uint32_t value) {
+        Def(def)->entry12.push_back(value);
+        Def(def)->calls.push_back("entry12");
+    }
     static uint32_t AddCustomFeature(void* def, const char* name, uint32_t size) {
         Def(def)->features.push_back({name, 0, size, {}});
         return static_cast<uint32_t>(Def(def)->features.size() - 1);
@@ -82,6 +95,7 @@ struct InputTestHost::Entries {
         if (TestValue* slot = Slot(state, index); slot != nullptr && size <= sizeof slot->bytes) {
             ++slot->sets;
             slot->size = size;
+            slot->stamp = ++g_Stamp;
             std::memcpy(slot->bytes, bytes, size);
         }
     }

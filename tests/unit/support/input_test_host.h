@@ -34,12 +34,16 @@ struct TestDefinition {
     uint32_t characteristics = 0;
     std::vector<uint32_t> entry12;
     std::vector<TestFeature> features;
+    // The definition-level calls in order: "manufacturer", "entry12",
+    // "characteristics", "name".
+    std::vector<std::string> calls;
     int32_t Find(const std::string& feature) const;
 };
 
 struct TestValue {
     uint32_t sets = 0;
     uint32_t size = 0;
+    uint32_t stamp = 0;  // when it was last set: counts every value set by the host
     alignas(8) uint8_t bytes[128]{};
 
     template <typename T>
