@@ -17,8 +17,10 @@ std::mutex g_ExportHolderMutex;
 }  // namespace
 
 VEYRA_EXPORT uint8_t Veyra_InputGetEyeTrackerActive() {
-    std::lock_guard<std::mutex> guard(g_ExportHolderMutex);
-    return g_EyeTrackerExportHolder ? 1 : 0;
+    return Guarded<uint8_t>(0, [] {
+        std::lock_guard<std::mutex> guard(g_ExportHolderMutex);
+        return g_EyeTrackerExportHolder ? 1 : 0;
+    });
 }
 
 VEYRA_EXPORT void Veyra_InputSetEyeTrackerActive(uint8_t active) {
