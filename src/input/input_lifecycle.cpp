@@ -7,6 +7,7 @@
 #include "input/input_lifecycle.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 #include "core/boundary.h"
@@ -17,6 +18,9 @@ namespace {
 
 InputProviderCallbacks* g_Callbacks = nullptr;
 std::atomic<InputProvider*> g_Provider{nullptr};
+// Held by readers from other threads while they use g_Provider, and by
+// Shutdown while it clears it, so the provider is not freed under a reader.
+std::mutex g_ProviderMutex;
 
 InputProvider* RecordProvider() {
     return g_Callbacks == nullptr ? nullptr : static_cast<InputProvider*>(g_Callbacks->userData);
@@ -60,6 +64,17 @@ int32_t SetOriginModeEntry(uint64_t, void*, uint32_t mode) { return mode == 1 ? 
 }  // namespace
 
 InputProvider* CurrentInputProvider() { return g_Provider.load(); }
+
+bool TryGetLastKeyPose(Hand hand, uint32_t* keyPose) {
+    if ((hand != kLeft && hand != kRight) || keyPose == nullptr) return false;
+    return Guarded<bool>(false, [&] {
+        std::lock_guard<std::mutex> guard(g_ProviderMutex);
+        InputProvider* provider = g_Provider.load();
+        if (provider == nullptr) return false;
+        *keyPose = provider->LastKeyPose(hand);
+        return true;
+    });
+}
 
 namespace input {
 
@@ -107,7 +122,11 @@ void Shutdown(uint64_t, void*) {
         Guarded([&] {
             if (provider->m_Stopped.load() == 0) provider->Stop();
         });
-        g_Provider.store(nullptr);
+        Guarded([&] {
+            std::lock_guard<std::mutex> guard(g_ProviderMutex);
+            g_Provider.store(nullptr);
+        });
+        g_Provider.store(nullptr);  // also if the lock could not be taken
         delete provider;
     }
     std::free(g_Callbacks);

@@ -108,3 +108,8 @@ private:
 
 // The process-wide provider: set by the first Initialize, cleared by Shutdown.
 InputProvider* CurrentInputProvider();
+// The current provider's last key pose of a hand; false without a provider
+// (or for a hand other than kLeft and kRight). Any thread (the gesture
+// code's): Shutdown waits for a running read before it frees the provider,
+// which a read through CurrentInputProvider() cannot promise.
+bool TryGetLastKeyPose(Hand hand, uint32_t* keyPose);

@@ -134,6 +134,30 @@ TEST_F(InputConcurrentTest, ListenersMayChangeTheirRegistryWhileDispatched) {
     EXPECT_EQ(source->m_ConnectionListeners.Size(), 0u);
 }
 
+// The gesture code reads the last key poses on the scripting thread while
+// the host shuts the provider down and initializes a new one.
+TEST_F(InputConcurrentTest, KeyPoseReadsRaceShutdown) {
+    std::atomic<bool> stop{false};
+    std::atomic<uint32_t> reads{0};
+    std::atomic<uint32_t> wrong{0};  // no hand was reported: every read is 9
+    std::thread reader([&] {
+        while (!stop.load()) {
+            uint32_t left = 9, right = 9;  // no provider between Shutdown and Initialize
+            TryGetLastKeyPose(kLeft, &left);
+            TryGetLastKeyPose(kRight, &right);
+            if (left != 9u || right != 9u) wrong.fetch_add(1);
+            reads.fetch_add(1);
+        }
+    });
+    for (int round = 0; round < 200 || reads.load() < 200; ++round) {
+        input::Shutdown(kHandle, m_Host.Interface());
+        input::Initialize(kHandle, m_Host.Interface());
+    }
+    stop.store(true);
+    reader.join();
+    EXPECT_EQ(wrong.load(), 0u);
+}
+
 // An engine that describes a device and asks for its state from inside
 // DeviceConnected, on the callback thread that connected it.
 TEST_F(InputConcurrentTest, HostMayCallBackFromDeviceConnected) {

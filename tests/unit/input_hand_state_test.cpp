@@ -104,6 +104,13 @@ TEST_F(InputHandStateTest, TrackedHandWritesEveryFeature) {
     PinLeftKeyPoints();
     ASSERT_EQ(Update(3), 0);
     EXPECT_EQ(Provider()->LastKeyPose(kLeft), 2u);
+    uint32_t keyPose = 0;
+    EXPECT_TRUE(TryGetLastKeyPose(kLeft, &keyPose));
+    EXPECT_EQ(keyPose, 2u);
+    EXPECT_TRUE(TryGetLastKeyPose(kRight, &keyPose));
+    EXPECT_EQ(keyPose, 9u);  // not reported yet
+    EXPECT_FALSE(TryGetLastKeyPose(static_cast<Hand>(2), &keyPose));
+    EXPECT_FALSE(TryGetLastKeyPose(kLeft, nullptr));
     EXPECT_EQ(V(3, "IsTracked").As<uint8_t>(), 1);
     EXPECT_EQ(V(3, "HandConfidence").As<float>(), 0.6f);
     EXPECT_EQ(V(3, "KeyPoseConfidence").size, 40u);

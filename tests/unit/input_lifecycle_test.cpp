@@ -137,6 +137,8 @@ TEST_F(InputLifecycleTest, RecordEntriesAndShutdown) {
     ASSERT_EQ(Start(), 0);
     input::Shutdown(kHandle, m_Host.Interface());
     EXPECT_EQ(CurrentInputProvider(), nullptr);
+    uint32_t keyPose = 0;
+    EXPECT_FALSE(TryGetLastKeyPose(kLeft, &keyPose));
     EXPECT_EQ(sim_input_service_count(), 0u);
     EXPECT_EQ(input::Start(kHandle, m_Host.Interface()), 1);  // no record
     input::Initialize(kHandle, m_Host.Interface());
