@@ -71,7 +71,10 @@ VEYRA_EXPORT uint8_t Veyra_GesturesIsHandGesturesEnabled() {
 VEYRA_EXPORT const void* Veyra_GesturesGetKeyPoseGestureEventsPtr(uint32_t* count, uint32_t* stride) {
     if (count != nullptr) *count = 0;
     return Guarded<const void*>(nullptr, [&] {
-        return HandOut(g_GestureState.CollectKeyPoseEvents(CurrentInputProvider()), count, stride);
+        auto read = [](uint32_t hand, uint32_t* keyPose) {
+            return TryGetLastKeyPose(static_cast<Hand>(hand), keyPose);
+        };
+        return HandOut(g_GestureState.CollectKeyPoseEvents(read), count, stride);
     });
 }
 

@@ -44,9 +44,13 @@ public:
     bool IsControllerGesturesEnabled() const;
     bool IsHandGesturesEnabled() const;
 
-    // Rebuilds m_KeyPoseEvents from the provider's last key poses (none
+    // Reads a hand's (0 left, 1 right) last key pose; false without an input
+    // provider. The exports pass the input provider's TryGetLastKeyPose, which
+    // is safe against a Shutdown on another thread.
+    using KeyPoseReader = bool (*)(uint32_t hand, uint32_t* keyPose);
+    // Rebuilds m_KeyPoseEvents from the last key poses `read` gives (none
     // without a provider); the array stays valid until the next call.
-    const std::vector<KeyPoseGestureEvent>& CollectKeyPoseEvents(const InputProvider* provider);
+    const std::vector<KeyPoseGestureEvent>& CollectKeyPoseEvents(KeyPoseReader read);
     // Publishes the events received since the last call; the array stays
     // valid until the next call.
     const std::vector<TouchpadGestureEvent>& PublishTouchpadEvents();
@@ -69,7 +73,7 @@ public:
 private:
     void EnableControllerGestures();
     void DisableControllerGestures();
-    void KeyPoseStep(const InputProvider* provider, uint32_t hand);
+    void KeyPoseStep(KeyPoseReader read, uint32_t hand);
 };
 
 extern GestureState g_GestureState;

@@ -13,21 +13,21 @@ void AdvanceGestureId(GestureId& id) {
 
 }  // namespace
 
-const std::vector<KeyPoseGestureEvent>& GestureState::CollectKeyPoseEvents(
-    const InputProvider* provider) {
+const std::vector<KeyPoseGestureEvent>& GestureState::CollectKeyPoseEvents(KeyPoseReader read) {
     // 1. Storage stays allocated.
     m_KeyPoseEvents.clear();
     // 2.
-    KeyPoseStep(provider, kLeft);
-    KeyPoseStep(provider, kRight);
+    KeyPoseStep(read, kLeft);
+    KeyPoseStep(read, kRight);
     return m_KeyPoseEvents;
 }
 
-void GestureState::KeyPoseStep(const InputProvider* provider, uint32_t hand) {
+void GestureState::KeyPoseStep(KeyPoseReader read, uint32_t hand) {
     // 1.
-    if (provider == nullptr) return;
+    uint32_t lastKeyPose = kNoKeyPose;
+    if (!read(hand, &lastKeyPose)) return;
     // 2.
-    const uint32_t keyPose = m_Started != 0 ? provider->LastKeyPose(static_cast<Hand>(hand)) : kNoKeyPose;
+    const uint32_t keyPose = m_Started != 0 ? lastKeyPose : kNoKeyPose;
     // 3.
     if (keyPose == m_PreviousKeyPose[hand]) return;
     // 4. The held gesture ends.

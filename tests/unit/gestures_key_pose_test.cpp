@@ -26,13 +26,23 @@ void PrintTo(const Event& e, std::ostream* os) {
         << ", " << e.hand << "}";
 }
 
+// The provider the reader below reads from; null reads as no provider.
+const InputProvider* g_ReadProvider = nullptr;
+
+bool ReadKeyPose(uint32_t hand, uint32_t* keyPose) {
+    if (g_ReadProvider == nullptr) return false;
+    *keyPose = g_ReadProvider->LastKeyPose(static_cast<Hand>(hand));
+    return true;
+}
+
 class GesturesKeyPoseTest : public ::testing::Test {
 protected:
     void Hold(uint32_t hand, uint32_t keyPose) { m_Provider.m_LastKeyPose[hand].store(keyPose); }
 
     std::vector<Event> Collect(const InputProvider* provider) {
         std::vector<Event> events;
-        for (const KeyPoseGestureEvent& e : m_State.CollectKeyPoseEvents(provider)) {
+        g_ReadProvider = provider;
+        for (const KeyPoseGestureEvent& e : m_State.CollectKeyPoseEvents(ReadKeyPose)) {
             events.push_back(Event{e.id, e.state, e.keyPose, e.hand});
         }
         return events;
@@ -96,11 +106,12 @@ TEST_F(GesturesKeyPoseTest, SteadyCallsAllocateNothing) {
     Hold(kLeft, 1);
     Hold(kRight, 1);
     Collect();  // the array grows to its size once
+    g_ReadProvider = &m_Provider;
     AllocationCounter counter;
     for (uint32_t pose = 2; pose < 8; ++pose) {
         Hold(kLeft, pose);
         Hold(kRight, pose);
-        EXPECT_EQ(m_State.CollectKeyPoseEvents(&m_Provider).size(), 4u);
+        EXPECT_EQ(m_State.CollectKeyPoseEvents(ReadKeyPose).size(), 4u);
     }
     EXPECT_EQ(counter.Count(), 0u);
 }
