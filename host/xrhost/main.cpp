@@ -4,6 +4,7 @@
 
 #include "demo_display.h"
 #include "demo_gestures.h"
+#include "demo_image_tracking.h"
 #include "demo_input.h"
 #include "demo_meshing.h"
 #include "demo_perception.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     RunDisplayDemo(host, options.frames != 0 ? options.frames : 150, options.displayPng);
     RunInputDemo(host);
     RunGesturesDemo(host);
+    RunImageTrackingDemo(host, options.frames != 0 ? options.frames : 150);
     PrintApiTables();
     return 0;
 }
