@@ -1,0 +1,93 @@
+// Image tracking through the built plug-in: a tracking session over the
+// simulated device with the input provider taking snapshots, and the
+// exports without a vendor library.
+#include "imagetracking_fixture.h"
+#include "perception_input_driver.h"
+#include "unit/support/scoped_directory.h"
+
+namespace {
+
+TEST_F(ImageTrackingBinaryTest, SessionReportsImagesWithPosesAndRecordsAsLaidOut) {
+    LoadExports();
+    const InputDriver input(*m_Host);
+    ASSERT_TRUE(input.Started());
+    void* provider = e.construct();
+    void* database = e.constructDatabase();
+    ASSERT_EQ(e.createTracker(provider), 1);
+    for (uint64_t n = 0; n < 2; ++n) {
+        const ReferenceImageRecord record = Record(n);
+        ASSERT_EQ(e.addImage(database, provider, &record, m_Pixels.data(), 8, 8, "target"), 1);
+    }
+    ASSERT_EQ(e.count(database), 2u);
+    const ReferenceImageRecord back = e.recordAt(database, 1);  // 56 bytes by value
+    const ReferenceImageRecord want = Record(1);
+    EXPECT_EQ(std::memcmp(&back, &want, sizeof back), 0);
+    e.setDatabase(provider, database);
+
+    input.Update();
+    Lists first = Acquire(provider);
+    ASSERT_NE(first.changes, nullptr);
+    ASSERT_EQ(first.addedCount, 2u);
+    EXPECT_EQ(first.elementSize, 80u);
+    EXPECT_EQ(first.updatedCount + first.removedCount, 0u);
+    const TrackedImage& image = first.added[0];
+    EXPECT_EQ(image.trackableId.second, reinterpret_cast<uint64_t>(database));
+    EXPECT_EQ(image.trackingState, 2u);
+    EXPECT_FLOAT_EQ(image.pose.position[1], 1.5f);  // the simulated target's place
+    EXPECT_FLOAT_EQ(image.pose.position[2], 2.0f);  // z negated
+    EXPECT_FLOAT_EQ(image.size[0], 0.5f);
+    const auto* native = reinterpret_cast<const NativeImageRecord*>(image.native);
+    EXPECT_EQ(native->one, 1u);
+    EXPECT_EQ(native->target, image.trackableId.first);
+    const TrackableId lost = first.added[1].trackableId;
+    e.releaseChanges(first.changes);
+
+    sim_image_target_set_status(lost.first, 0, 3);
+    input.Update();
+    Lists second = Acquire(provider);
+    EXPECT_EQ(second.updatedCount, 1u);
+    ASSERT_EQ(second.removedCount, 1u);
+    EXPECT_EQ(second.removed[0], lost);
+    e.releaseChanges(second.changes);
+
+    bool success = false;
+    for (const auto& line : m_Host->TraceLines()) {
+        success |= line.level == 3 &&
+                   line.format == "ImageTrackingProvider::TryCreateNativeTracker(): Success!\n";
+    }
+    EXPECT_TRUE(success);
+    e.destroy(provider);
+    EXPECT_EQ(sim_image_tracker_count(), 0u);
+    EXPECT_EQ(e.release(database), 0);
+}
+
+TEST_F(ImageTrackingBinaryTest, NoLibraryNothingIsTrackedAndNothingBreaks) {
+    LoadExports();
+    const ScopedDirectory emptyRun(EmptyRunDirectory());
+    void* provider = e.construct();
+    void* database = e.constructDatabase();
+    ASSERT_NE(provider, nullptr);
+    EXPECT_EQ(e.createTracker(provider), 0);
+    EXPECT_EQ(e.trackerValid(provider), 0);
+    const ReferenceImageRecord record = Record(0);
+    EXPECT_EQ(e.addImage(database, provider, &record, m_Pixels.data(), 8, 8, "target"), 0);
+    e.setDatabase(provider, database);
+    Lists lists = Acquire(provider);
+    EXPECT_NE(lists.changes, nullptr);
+    EXPECT_EQ(lists.addedCount + lists.updatedCount + lists.removedCount, 0u);
+    EXPECT_EQ(lists.elementSize, 80u);
+    e.releaseChanges(lists.changes);
+    size_t initFailed = 0;
+    for (const auto& line : m_Host->TraceLines()) {
+        initFailed += line.text ==
+                      "ImageTrackingProvider::TryCreateNativeTracker(): Unable to initialize "
+                      "default settings due to an internal device error.  See above for more "
+                      "details.\n";
+    }
+    EXPECT_EQ(initFailed, 1u);
+    e.destroy(provider);
+    e.release(database);
+    EXPECT_EQ(sim_total_call_count(), 0u);
+}
+
+}  // namespace
