@@ -126,7 +126,9 @@ protected:
         if (addedCount > 0) changes.added.assign(added, added + addedCount);
         if (updatedCount > 0) changes.updated.assign(updated, updated + updatedCount);
         if (removedCount > 0) changes.removed.assign(removed, removed + removedCount);
-        if (addedCount == 0) EXPECT_EQ(added, nullptr);
+        if (addedCount == 0) {
+            EXPECT_EQ(added, nullptr);
+        }
         Veyra_ImageTracking_ReleaseChanges(record);
         return changes;
     }
