@@ -198,11 +198,16 @@ ImageChanges* ImageTrackingProvider::AcquireChanges() {
 }
 
 // Step 7: images in m_MovingIndices move, up to the limit; all others stand.
+// Also run when the set stayed as it was but the limit, the policy or the
+// activated images changed: otherwise a limit of 0, or an image activated
+// once the set is full, would leave images moving beyond the limit.
 void ImageTrackingProvider::ApplyStationaryPolicy(size_t movingBefore) {
-    if (m_AutomaticStationaryPolicy == 0 || m_MovingIndices.size() == movingBefore ||
+    if (m_AutomaticStationaryPolicy == 0 ||
+        (m_MovingIndices.size() == movingBefore && m_PolicyWalkPending == 0) ||
         m_TrackedImages.empty() || m_Database == nullptr) {
         return;
     }
+    m_PolicyWalkPending = 0;
     const uint32_t maxMoving = static_cast<uint32_t>(m_MaxMovingImages);
     uint32_t placed = 0;
     for (size_t i = 0; i < m_TrackedImages.size(); ++i) {
@@ -216,6 +221,16 @@ void ImageTrackingProvider::ApplyStationaryPolicy(size_t movingBefore) {
         if (!m_Database->TryGetRecord(index, &record)) break;
         TrySetReferenceImageStationary(Guid128::FromBytes(record.textureGuid), !moves);
     }
+}
+
+void ImageTrackingProvider::SetAutomaticStationaryPolicy(bool on) {
+    if (on && m_AutomaticStationaryPolicy == 0) m_PolicyWalkPending = 1;
+    m_AutomaticStationaryPolicy = on ? 1 : 0;
+}
+
+void ImageTrackingProvider::SetMaxMovingImages(int32_t count) {
+    if (count != m_MaxMovingImages) m_PolicyWalkPending = 1;
+    m_MaxMovingImages = count;
 }
 
 void ReleaseImageChanges(ImageChanges* changes) {

@@ -63,9 +63,9 @@ public:
                           uint32_t height, const char* name);
     bool TrySetReferenceImageStationary(const Guid128& textureGuid, bool stationary);
 
-    void SetAutomaticStationaryPolicy(bool on) { m_AutomaticStationaryPolicy = on ? 1 : 0; }
+    void SetAutomaticStationaryPolicy(bool on);
     uint8_t AutomaticStationaryPolicy() const { return m_AutomaticStationaryPolicy; }
-    void SetMaxMovingImages(int32_t count) { m_MaxMovingImages = count; }
+    void SetMaxMovingImages(int32_t count);
     int32_t MaxMovingImages() const { return m_MaxMovingImages; }
     uint32_t MovingImageCount() const { return m_MovingImageCount; }
 
@@ -113,6 +113,10 @@ private:
     // The database whose images m_TrackedImages holds, kept (one reference)
     // after SetDatabase let go of it, until they are deactivated.
     ImageDatabase* m_RetiredDatabase = nullptr;
+    // The automatic policy is to walk the images on the next AcquireChanges
+    // although its moving set did not change: the limit changed, the policy
+    // came on, or images were activated.
+    uint8_t m_PolicyWalkPending = 0;
     // The ids tracked in the frame being built, swapped into m_ReportedIds;
     // and those reported before a database change, reported removed.
     TrackableIdSet m_CurrentIds;

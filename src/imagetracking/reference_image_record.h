@@ -12,6 +12,7 @@ struct ReferenceImageRecord {
     uint64_t userValues[2];  // stored and returned unchanged
 };
 static_assert(sizeof(ReferenceImageRecord) == 56);
+static_assert(offsetof(ReferenceImageRecord, sourceImageGuid) == 0);
 static_assert(offsetof(ReferenceImageRecord, textureGuid) == 16);
 static_assert(offsetof(ReferenceImageRecord, size) == 32);
 static_assert(offsetof(ReferenceImageRecord, userValues) == 40);

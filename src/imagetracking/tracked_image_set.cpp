@@ -131,6 +131,7 @@ void ImageTrackingProvider::ActivateDatabaseImages() {
         m_TrackedImages.push_back(tracked);
         m_NativeRecords.push_back(NativeImageRecord{1, 0, target});
         if (settings.stationary == 0) ++m_MovingImageCount;
+        m_PolicyWalkPending = 1;
     }
     database->ClearChanged(count);
 }

@@ -279,6 +279,31 @@ TEST_F(ImageChangesTest, AutomaticPolicyLetsAtMostTheMaximumMove) {
     EXPECT_EQ(Veyra_ImageTracking_GetMaximumNumberOfMovingImages(m_Provider), 3);
 }
 
+// Cases the moving set alone would miss: it stays empty under a limit of 0,
+// and stays as it was when an image is activated once it is full.
+TEST_F(ImageChangesTest, AutomaticPolicyHoldsTheLimitWhenTheSetDoesNotChange) {
+    TrackImages(2);
+    auto stationary = [&](uint64_t n) {
+        SimImageTarget target{};
+        sim_image_target_state(Target(n), &target);
+        return target.stationary;
+    };
+    Veyra_ImageTracking_TrySetMaximumNumberOfMovingImages(m_Provider, 0);
+    ASSERT_EQ(Frame().added.size(), 2u);
+    EXPECT_TRUE(Provider().MovingIndices().empty());
+    EXPECT_EQ(stationary(0), 1);
+    EXPECT_EQ(stationary(1), 1);
+
+    Veyra_ImageTracking_TrySetMaximumNumberOfMovingImages(m_Provider, 2);
+    Frame();
+    EXPECT_EQ(stationary(0), 0);
+    EXPECT_EQ(stationary(1), 0);
+    ASSERT_EQ(Add(2), 1);
+    ASSERT_EQ(Frame().added.size(), 1u);
+    EXPECT_EQ(Provider().MovingIndices().size(), 2u);
+    EXPECT_EQ(stationary(2), 1);
+}
+
 TEST_F(ImageChangesTest, SteadyFrameAllocatesNothingAndEmptiesTheArena) {
     TrackImages(4);
     for (int warm = 0; warm < 3; ++warm) Frame();
