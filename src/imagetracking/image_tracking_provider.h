@@ -1,7 +1,8 @@
 // The image tracking provider: the vendor image tracker, the registration of
 // reference images with it, the hand-over of an ImageDatabase, the
-// stationary settings of single images and the per-frame change lists
-// (tracked_image_set.cpp, image_changes.cpp). A reference-counted object
+// stationary settings of single images (image_registration.cpp) and the
+// per-frame change lists (tracked_image_set.cpp, tracked_image_update.cpp,
+// image_changes.cpp). A reference-counted object
 // (perception/rco.h) that the scripting layer holds by pointer.
 //
 // Threads: TryRegisterImage runs on the database's worker threads;
@@ -81,12 +82,14 @@ public:
 
 private:
     bool UpdateTrackerSettings();
-    // tracked_image_set.cpp
+    // tracked_image_set.cpp: Phase A, then Phase B.
     void UpdateTrackedImageSetIfNecessary();
     void DeactivateTrackedImages();
     void ActivateDatabaseImages();
-    // image_changes.cpp
+    // tracked_image_update.cpp; `stack` is taken on first need and kept for
+    // the rest of the AcquireChanges.
     bool UpdateTrackedImage(TrackedImage& image, std::shared_ptr<PerceptionStack>& stack);
+    // image_changes.cpp: step 7 of AcquireChanges.
     void ApplyStationaryPolicy(size_t movingBefore);
     // The vendor call, or UnspecifiedFailure without a table.
     template <typename Call>
