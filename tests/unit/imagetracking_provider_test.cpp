@@ -30,11 +30,18 @@ TEST_F(ImageTrackingProviderTest, TrackerIsCreatedOnceWithTrackingOff) {
     EXPECT_EQ(sim_image_tracker_count(), 1u);
     EXPECT_EQ(Provider().TrackerHandle(), handle);
 
-    // The last reference destroys the tracker.
+    // The last reference destroys the tracker; a refusal is logged.
     Veyra_ImageTracking_Destroy(m_Provider);
     m_Provider = Veyra_ImageTracking_Construct();
     EXPECT_EQ(sim_image_tracker_count(), 0u);
     EXPECT_EQ(sim_call_count("MLImageTrackerDestroy"), 1u);
+    CreateTracker();
+    sim_set_result("MLImageTrackerDestroy", 4);
+    Veyra_ImageTracking_Destroy(m_Provider);
+    m_Provider = Veyra_ImageTracking_Construct();
+    EXPECT_EQ(m_Trace.Count("ImageTrackingProvider::~ImageTrackingProvider(): Failed to destroy "
+                            "native tracker due to an internal device error.\n"),
+              1u);
 }
 
 TEST_F(ImageTrackingProviderTest, TrackerCreationFailuresLeaveNoTracker) {
