@@ -171,6 +171,26 @@ TEST_F(ImageChangesTest, ActivationWaitsForPendingAdditionsAndRetriesFailures) {
     EXPECT_EQ(later.updated.size(), 2u);
 }
 
+// A database whose images another provider registered: activation stops at
+// the first one, every frame, and the database stays marked changed.
+TEST_F(ImageChangesTest, ImagesRegisteredWithAnotherProviderAreNotActivated) {
+    void* other = Veyra_ImageTracking_Construct();
+    ASSERT_EQ(Veyra_ImageTracking_TryCreateNativeTracker(other), 1);
+    const ReferenceImageRecord record = Record(4);
+    ASSERT_EQ(Veyra_ImageDatabase_AddImage(m_Database, other, &record, m_Pixels.data(), 4, 4, "x"), 1);
+    CreateTracker();
+    Veyra_ImageTracking_SetDatabase(m_Provider, m_Database);
+    EXPECT_TRUE(Frame().added.empty());
+    EXPECT_TRUE(Frame().added.empty());
+    EXPECT_EQ(m_Trace.Count("ImageTrackingProvider::UpdateTrackedImageSetIfNecessary(): The image "
+                            "with textureGuid: {%lx, %lx} has not been registered with the "
+                            "provider yet.\n"),
+              2u);
+    EXPECT_NE(m_Trace.Lines().back().text.find("{7004, 7104}"), std::string::npos);
+    EXPECT_TRUE(Database().Changed());
+    Veyra_ImageTracking_Destroy(other);
+}
+
 // Each fault spoils the read of an image already reported: it is reported
 // removed, with the line given (none for a status outside 0 and 1), and
 // comes back in added once the fault is gone.
