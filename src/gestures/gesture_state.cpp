@@ -12,7 +12,11 @@ bool GestureState::ApplyHandTrackingConfiguration(const HandTrackingConfiguratio
     // 1. Recorded first: a tracker created later starts with it.
     g_HandTrackingConfiguration = configuration;
     // 2. Without a live source the configuration waits for the next tracker.
+    // With hand gestures off the source may still live in another holder
+    // (an input update running on the host's thread); enabling them again
+    // takes that very tracker up, so it gets the update too.
     std::shared_ptr<HandTrackingDataSource> source = m_HandSource;
+    if (!source) source = FindHandTrackingDataSource();
     if (!source) return true;
     // 3.
     return source->m_HandTrackingApi->MLHandTrackingSetConfiguration(

@@ -33,7 +33,8 @@ public:
     GestureState& operator=(const GestureState&) = delete;
 
     // Copies the record into g_HandTrackingConfiguration and applies it to
-    // the live hand tracker, if any; false only when the vendor refuses.
+    // the live hand tracker, if any (also one held only by another user);
+    // false only when the vendor refuses.
     bool ApplyHandTrackingConfiguration(const HandTrackingConfiguration& configuration);
 
     void Start() { m_Started = 1; }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gestures/gesture_state.h"
+#include "input/hand_tracking_data_source.h"
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
 
@@ -95,6 +96,28 @@ TEST_F(GesturesConfigurationTest, AppliedToEveryHandTracker) {
     EXPECT_EQ(Veyra_GesturesUpdateConfiguration(waiting.data()), 1);
     Veyra_GesturesSetHandGesturesEnabled(1);
     EXPECT_EQ(SeenByTheTracker(), waiting);
+}
+
+// Hand gestures switched off while an input update still holds the source,
+// an update, then on again: the tracker taken up again runs with the update.
+TEST_F(GesturesConfigurationTest, UpdateReachesATrackerHeldElsewhere) {
+    Veyra_GesturesSetHandGesturesEnabled(1);
+    std::shared_ptr<HandTrackingDataSource> update = FindHandTrackingDataSource();
+    ASSERT_TRUE(update);
+    Veyra_GesturesSetHandGesturesEnabled(0);
+    ASSERT_EQ(sim_hand_tracker_count(), 1u);
+    const Bytes record = Numbered(0x20);
+    EXPECT_EQ(Veyra_GesturesUpdateConfiguration(record.data()), 1);
+    EXPECT_EQ(SeenByTheTracker(), record);
+    Veyra_GesturesSetHandGesturesEnabled(1);
+    update.reset();
+    EXPECT_EQ(sim_hand_tracker_count(), 1u);
+    EXPECT_EQ(SeenByTheTracker(), record);
+
+    Veyra_GesturesSetHandGesturesEnabled(0);  // no holder left: recorded only
+    const Bytes later = Numbered(0x40);
+    EXPECT_EQ(Veyra_GesturesUpdateConfiguration(later.data()), 1);
+    EXPECT_EQ(SeenByTheTracker(), record);
 }
 
 TEST_F(GesturesConfigurationTest, EnabledOnlyWhileStarted) {
