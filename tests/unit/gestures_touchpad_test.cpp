@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -128,6 +129,24 @@ TEST_F(GesturesTouchpadTest, EmptyControllerSourceRegistersNothingAndIsRetried) 
     sim_clear_result("MLInputCreate");
     m_State.SetControllerGesturesEnabled(true);
     EXPECT_TRUE(m_State.IsControllerGesturesEnabled());
+}
+
+// The state going while both sources are on (as at unload) removes its
+// listener from a source that outlives it, and releases the hand tracker.
+TEST_F(GesturesTouchpadTest, DestroyedWhileEnabledLeavesNoListenerBehind) {
+    ControllerSourceRef keep = AcquireControllerDataSource();
+    ASSERT_TRUE(keep);
+    auto state = std::make_unique<GestureState>();
+    state->SetControllerGesturesEnabled(true);
+    state->SetHandGesturesEnabled(true);
+    ASSERT_EQ(keep->m_GestureListeners.Size(), 1u);
+    ASSERT_EQ(sim_hand_tracker_count(), 1u);
+    state.reset();
+    EXPECT_EQ(keep->m_GestureListeners.Size(), 0u);
+    EXPECT_EQ(sim_hand_tracker_count(), 0u);
+    const auto record = NumberedRecord();
+    sim_controller_gesture(0, 0, record.data(), uint32_t(record.size()));  // reaches nobody
+    sim_input_wait_idle();
 }
 
 // Events raised on a thread of the test reach the listener on the input
