@@ -13,7 +13,7 @@ VEYRA_EXPORT void Veyra_RenderingSetParameter(const char* name, float value) {
 
 VEYRA_EXPORT uint8_t Veyra_RenderingTryGetParameter(const char* name, float* out) {
     if (name == nullptr || out == nullptr) return 0;
-    return Guarded<uint8_t>(0, [&] { return g_RenderParameters.TryGet(name, out) ? 1 : 0; });
+    return Guarded<uint8_t>(0, [&] { return uint8_t{g_RenderParameters.TryGet(name, out)}; });
 }
 
 VEYRA_EXPORT int32_t Veyra_RenderingGetDepthPrecision() {

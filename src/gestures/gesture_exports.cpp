@@ -22,7 +22,7 @@ const void* HandOut(const std::vector<Event>& events, uint32_t* count, uint32_t*
 
 VEYRA_EXPORT uint8_t Veyra_GesturesCreate() {
     return Guarded<uint8_t>(0, [] {
-        return g_GestureState.ApplyHandTrackingConfiguration(kDefaultHandTrackingConfiguration) ? 1 : 0;
+        return uint8_t{g_GestureState.ApplyHandTrackingConfiguration(kDefaultHandTrackingConfiguration)};
     });
 }
 
@@ -41,7 +41,7 @@ VEYRA_EXPORT uint8_t Veyra_GesturesUpdateConfiguration(const void* record) {
     HandTrackingConfiguration configuration;
     std::memcpy(&configuration, record, sizeof configuration);
     return Guarded<uint8_t>(0, [&] {
-        return g_GestureState.ApplyHandTrackingConfiguration(configuration) ? 1 : 0;
+        return uint8_t{g_GestureState.ApplyHandTrackingConfiguration(configuration)};
     });
 }
 

@@ -17,7 +17,7 @@ std::atomic<bool> g_ExportDefaultApplied{false};
 }  // namespace
 
 VEYRA_EXPORT uint8_t Veyra_InputGetControllerTrackerActive() {
-    return Guarded<uint8_t>(0, [] { return IsTrackerActive(FindControllerDataSource()) ? 1 : 0; });
+    return Guarded<uint8_t>(0, [] { return uint8_t{IsTrackerActive(FindControllerDataSource())}; });
 }
 
 VEYRA_EXPORT void Veyra_InputGetDefaultControllerConfiguration(ControllerConfiguration* out) {
@@ -41,16 +41,15 @@ VEYRA_EXPORT void Veyra_InputSetControllerTrackerActive(uint8_t active) {
 VEYRA_EXPORT uint8_t Veyra_StartControllerFeedbackPatternVibe(uint8_t id, uint32_t pattern,
                                                               uint32_t intensity) {
     return Guarded<uint8_t>(0, [&] {
-        return StartFeedbackPatternVibe(FindControllerDataSource(), id, pattern, intensity) ? 1 : 0;
+        return uint8_t{StartFeedbackPatternVibe(FindControllerDataSource(), id, pattern, intensity)};
     });
 }
 
 VEYRA_EXPORT uint8_t Veyra_StartControllerFeedbackPatternLED(uint8_t id, uint32_t pattern,
                                                              uint32_t color, uint32_t duration) {
     return Guarded<uint8_t>(0, [&] {
-        return StartFeedbackPatternLED(FindControllerDataSource(), id, pattern, color, duration)
-                   ? 1
-                   : 0;
+        return uint8_t{
+            StartFeedbackPatternLED(FindControllerDataSource(), id, pattern, color, duration)};
     });
 }
 
@@ -59,9 +58,7 @@ VEYRA_EXPORT uint8_t Veyra_StartControllerFeedbackPatternEffectLED(uint8_t id, u
                                                                    uint32_t color,
                                                                    uint32_t duration) {
     return Guarded<uint8_t>(0, [&] {
-        return StartFeedbackPatternEffectLED(FindControllerDataSource(), id, effect, speed, pattern,
-                                             color, duration)
-                   ? 1
-                   : 0;
+        return uint8_t{StartFeedbackPatternEffectLED(FindControllerDataSource(), id, effect, speed,
+                                                     pattern, color, duration)};
     });
 }

@@ -19,7 +19,7 @@ std::mutex g_ExportHolderMutex;
 VEYRA_EXPORT uint8_t Veyra_InputGetEyeTrackerActive() {
     return Guarded<uint8_t>(0, [] {
         std::lock_guard<std::mutex> guard(g_ExportHolderMutex);
-        return g_EyeTrackerExportHolder ? 1 : 0;
+        return uint8_t{g_EyeTrackerExportHolder != nullptr};
     });
 }
 
