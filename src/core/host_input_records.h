@@ -46,8 +46,13 @@ struct InputProviderCallbacks {
 };
 static_assert(sizeof(InputProviderCallbacks) == 15 * sizeof(void*));
 static_assert(offsetof(InputProviderCallbacks, UpdateFrame) == 1 * sizeof(void*));
+static_assert(offsetof(InputProviderCallbacks, DescribeDevice) == 2 * sizeof(void*));
+static_assert(offsetof(InputProviderCallbacks, Entry3) == 3 * sizeof(void*));
+static_assert(offsetof(InputProviderCallbacks, ReportDeviceState) == 4 * sizeof(void*));
 static_assert(offsetof(InputProviderCallbacks, HandleDeviceCommand) == 5 * sizeof(void*));
 static_assert(offsetof(InputProviderCallbacks, QueryOriginModes) == 11 * sizeof(void*));
+static_assert(offsetof(InputProviderCallbacks, QueryOriginMode) == 12 * sizeof(void*));
+static_assert(offsetof(InputProviderCallbacks, SetOriginMode) == 13 * sizeof(void*));
 static_assert(offsetof(InputProviderCallbacks, Entry14) == 14 * sizeof(void*));
 
 inline constexpr uint32_t kNoBone = 0xFFFFFFFFu;

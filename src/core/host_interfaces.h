@@ -24,6 +24,7 @@ struct HostGuid {
     uint64_t second;
 };
 static_assert(sizeof(HostGuid) == 16);
+static_assert(offsetof(HostGuid, second) == 8);
 
 inline constexpr HostGuid kHostGraphicsGuid{0x7CBA0A9CA4DDB544ull, 0x8C5AD4926EB17B11ull};
 inline constexpr HostGuid kHostTraceGuid{0xC633A7C9398B4A95ull, 0xC225399ED5A2328Full};
@@ -35,6 +36,7 @@ struct Vec2 {
     float x, y;
 };
 static_assert(sizeof(Vec2) == 8);
+static_assert(offsetof(Vec2, y) == 4);
 
 using RegisterLifecycleProviderFn = int32_t (*)(const char* plugin, const char* id,
                                                 LifecycleProvider* provider);
@@ -42,14 +44,17 @@ using RegisterLifecycleProviderFn = int32_t (*)(const char* plugin, const char* 
 struct HostInterfaces {
     void* (*GetInterface)(HostGuid id);  // 0
 };
+static_assert(sizeof(HostInterfaces) == sizeof(void*));
 
 struct HostTrace {
     void (*Trace)(int32_t level, const char* format, ...);  // 0
 };
+static_assert(sizeof(HostTrace) == sizeof(void*));
 
 struct HostGraphics {
     uint32_t (*GetRenderer)();  // 0
 };
+static_assert(sizeof(HostGraphics) == sizeof(void*));
 
 struct HostDisplay {
     RegisterLifecycleProviderFn RegisterLifecycleProvider;  // 0
@@ -59,7 +64,10 @@ struct HostDisplay {
     int32_t (*QueryTextureDesc)(uint64_t handle, uint32_t id, HostTextureDesc* out);
     int32_t (*DestroyTexture)(uint64_t handle, uint32_t id);  // 5
 };
+static_assert(sizeof(HostDisplay) == 6 * sizeof(void*));
 static_assert(offsetof(HostDisplay, RegisterGraphicsThreadProvider) == 2 * sizeof(void*));
+static_assert(offsetof(HostDisplay, CreateTexture) == 3 * sizeof(void*));
+static_assert(offsetof(HostDisplay, QueryTextureDesc) == 4 * sizeof(void*));
 static_assert(offsetof(HostDisplay, DestroyTexture) == 5 * sizeof(void*));
 
 struct HostInput {
@@ -91,11 +99,27 @@ struct HostInput {
     void (*SetHand)(void* state, uint32_t index, const void* hand);
     void (*SetEyes)(void* state, uint32_t index, const void* eyes);  // 26
 };
+static_assert(sizeof(HostInput) == 27 * sizeof(void*));
+static_assert(offsetof(HostInput, RegisterInputProvider) == 1 * sizeof(void*));
+static_assert(offsetof(HostInput, DeviceConnected) == 2 * sizeof(void*));
+static_assert(offsetof(HostInput, DeviceDisconnected) == 3 * sizeof(void*));
 static_assert(offsetof(HostInput, TrackingOriginUpdated) == 5 * sizeof(void*));
 static_assert(offsetof(HostInput, SetDeviceName) == 8 * sizeof(void*));
+static_assert(offsetof(HostInput, SetDeviceCharacteristics) == 9 * sizeof(void*));
+static_assert(offsetof(HostInput, SetDeviceManufacturer) == 10 * sizeof(void*));
 static_assert(offsetof(HostInput, Entry12) == 12 * sizeof(void*));
 static_assert(offsetof(HostInput, AddCustomFeature) == 14 * sizeof(void*));
+static_assert(offsetof(HostInput, AddFeature) == 15 * sizeof(void*));
+static_assert(offsetof(HostInput, AddFeatureUsage) == 16 * sizeof(void*));
+static_assert(offsetof(HostInput, SetCustom) == 17 * sizeof(void*));
+static_assert(offsetof(HostInput, SetBoolean) == 18 * sizeof(void*));
+static_assert(offsetof(HostInput, SetDiscrete) == 19 * sizeof(void*));
 static_assert(offsetof(HostInput, SetAxis1D) == 20 * sizeof(void*));
+static_assert(offsetof(HostInput, SetAxis2D) == 21 * sizeof(void*));
+static_assert(offsetof(HostInput, SetAxis3D) == 22 * sizeof(void*));
+static_assert(offsetof(HostInput, SetRotation) == 23 * sizeof(void*));
+static_assert(offsetof(HostInput, SetBone) == 24 * sizeof(void*));
+static_assert(offsetof(HostInput, SetHand) == 25 * sizeof(void*));
 static_assert(offsetof(HostInput, SetEyes) == 26 * sizeof(void*));
 
 struct HostMeshing {
@@ -106,7 +130,10 @@ struct HostMeshing {
     int32_t (*RegisterMeshProvider)(uint64_t handle, MeshProviderCallbacks* callbacks);
     RegisterLifecycleProviderFn RegisterLifecycleProvider;  // 5
 };
+static_assert(sizeof(HostMeshing) == 6 * sizeof(void*));
 static_assert(offsetof(HostMeshing, SubmitMeshData) == 2 * sizeof(void*));
+static_assert(offsetof(HostMeshing, SetMeshOutputOption) == 3 * sizeof(void*));
+static_assert(offsetof(HostMeshing, RegisterMeshProvider) == 4 * sizeof(void*));
 static_assert(offsetof(HostMeshing, RegisterLifecycleProvider) == 5 * sizeof(void*));
 
 // Handed to the host once per subsystem; lives in static storage.
@@ -119,4 +146,6 @@ struct LifecycleProvider {
 };
 static_assert(sizeof(LifecycleProvider) == 5 * sizeof(void*));
 static_assert(offsetof(LifecycleProvider, Initialize) == 8);
+static_assert(offsetof(LifecycleProvider, Start) == 16);
+static_assert(offsetof(LifecycleProvider, Stop) == 24);
 static_assert(offsetof(LifecycleProvider, Shutdown) == 32);

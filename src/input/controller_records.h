@@ -80,5 +80,9 @@ struct ControllerCallbacks {
     void (*OnDisconnect)(uint8_t id, void* user);
 };
 static_assert(sizeof(ControllerCallbacks) == 7 * sizeof(void*));
+static_assert(offsetof(ControllerCallbacks, OnGestureContinue) == 1 * sizeof(void*));
+static_assert(offsetof(ControllerCallbacks, OnGestureEnd) == 2 * sizeof(void*));
 static_assert(offsetof(ControllerCallbacks, OnButtonDown) == 3 * sizeof(void*));
+static_assert(offsetof(ControllerCallbacks, OnButtonUp) == 4 * sizeof(void*));
+static_assert(offsetof(ControllerCallbacks, OnConnect) == 5 * sizeof(void*));
 static_assert(offsetof(ControllerCallbacks, OnDisconnect) == 6 * sizeof(void*));
