@@ -1,6 +1,10 @@
 // The shared objects that exist at most once per process, and the weak
 // caches through which their users find the live instance
 // (core/process_objects.cpp).
+//
+// Threads: any. Each cache guards itself (core/weak_cache.h); each eye holder
+// is guarded by the mutex of the file that sets it (input/eye_tracker_exports.cpp,
+// input/device_commands.cpp).
 #pragma once
 
 #include <memory>

@@ -1,4 +1,7 @@
 // The event records handed to the scripting layer by pointer, as flat arrays.
+//
+// Threads: plain data, filled and read on the scripting layer's thread
+// (gestures/gesture_state.h).
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,9 @@
 // The vendor's controller records: the input service's per-controller state,
 // the tracker's per-hardware-index streams, the tracker configuration and the
 // controller callbacks record.
+//
+// Threads: plain data. The vendor enters the ControllerCallbacks entries on
+// a callback thread of its own (input/controller_data_source.h).
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// The vendor's level of detail for a mesh density.
+// The vendor's level of detail for a mesh density. Pure; any thread.
 #pragma once
 
 #include <cstdint>
