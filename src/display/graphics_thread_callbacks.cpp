@@ -49,8 +49,10 @@ int32_t PrepareNextFrame(uint64_t, void*, const FrameHints* hints, NextFrameDesc
 int32_t StopOnGraphicsThread(uint64_t, void*) {
     DisplayProvider* provider = LiveProvider();
     if (provider == nullptr) return 1;
-    if (provider->m_Client.HasHandle()) graphics::ReleaseGraphicsClient(provider->m_Client);
-    return 0;
+    return Guarded<int32_t>(1, [&] {
+        if (provider->m_Client.HasHandle()) graphics::ReleaseGraphicsClient(provider->m_Client);
+        return 0;
+    });
 }
 
 }  // namespace display

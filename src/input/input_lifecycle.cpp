@@ -6,9 +6,10 @@
 // Threads: the thread on which the host drives its subsystems.
 #include "input/input_lifecycle.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
-#include <new>
 
 #include "core/boundary.h"
 #include "core/host_input_records.h"
@@ -81,11 +82,12 @@ namespace input {
 int32_t Initialize(uint64_t handle, void* userData) {
     Guarded([&] {
         if (g_Callbacks == nullptr) {
+            // The provider first: a throw there leaves no record behind.
+            auto provider = std::make_unique<InputProvider>(static_cast<HostInput*>(userData));
             auto* record = static_cast<InputProviderCallbacks*>(
                 std::calloc(1, sizeof(InputProviderCallbacks)));
             if (record == nullptr) return;
-            auto* provider = new InputProvider(static_cast<HostInput*>(userData));
-            record->userData = provider;
+            record->userData = provider.get();
             record->UpdateFrame = UpdateFrameEntry;
             record->DescribeDevice = DescribeDeviceEntry;
             record->Entry3 = Refuse;
@@ -96,7 +98,7 @@ int32_t Initialize(uint64_t handle, void* userData) {
             record->SetOriginMode = SetOriginModeEntry;
             record->Entry14 = Refuse;
             g_Callbacks = record;
-            g_Provider.store(provider);
+            g_Provider.store(provider.release());
         }
         auto* host = static_cast<HostInput*>(userData);
         if (host != nullptr && host->RegisterInputProvider != nullptr) {
