@@ -5,6 +5,7 @@
 #include "core/host.h"
 #include "display/frame_parameters.h"
 #include "display/render_parameter_store.h"
+#include "perception/pose_math.h"
 #include "perception/pose_query.h"
 
 namespace graphics {
@@ -104,7 +105,7 @@ Pose EyePose(const GraphicsFrame& frame, uint32_t cameraId) {
     if (const FrameCamera* camera = FindCamera(frame.m_Info, cameraId)) {
         return ToHostPose(camera->transform);
     }
-    return Pose{{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
+    return kIdentityPose;
 }
 
 HostProjection EyeProjection(const GraphicsFrame& frame, uint32_t cameraId) {

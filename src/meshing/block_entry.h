@@ -8,14 +8,10 @@
 #include <map>
 
 #include "core/host_meshing_records.h"
+#include "core/vec3.h"
 #include "meshing/block_array.h"
 
 struct BlockMesh;
-
-struct Vec3f {
-    float x, y, z;
-};
-static_assert(sizeof(Vec3f) == 12);
 
 struct BlockEntry {
     BlockArray<Vec3f> vertices;  // host convention

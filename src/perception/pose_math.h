@@ -3,10 +3,7 @@
 #pragma once
 
 #include "core/pose.h"
-
-struct Vec3f {
-    float x, y, z;
-};
+#include "core/vec3.h"
 
 struct Quatf {
     float x, y, z, w;
