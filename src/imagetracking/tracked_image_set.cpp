@@ -74,10 +74,14 @@ void ImageTrackingProvider::DeactivateTrackedImages() {
 // Phase B: the database's images not yet activated, in order.
 void ImageTrackingProvider::ActivateDatabaseImages() {
     ImageDatabase* database = m_Database;
-    if (database == nullptr || database->PendingAdditions() > 0 || !database->Changed()) return;
+    if (database == nullptr || database->PendingAdditions() > 0 ||
+        (!database->Changed() && m_ActivationPending == 0)) {
+        return;
+    }
     const uint32_t count = database->Count();
     if (m_TrackedImages.size() >= count) {
         database->ClearChanged(static_cast<uint32_t>(m_TrackedImages.size()));
+        m_ActivationPending = 0;
         return;
     }
     // Room for all at once, so that the two arrays never disagree in length.
@@ -134,4 +138,5 @@ void ImageTrackingProvider::ActivateDatabaseImages() {
         m_PolicyWalkPending = 1;
     }
     database->ClearChanged(count);
+    m_ActivationPending = 0;
 }

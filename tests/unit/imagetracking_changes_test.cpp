@@ -143,6 +143,41 @@ TEST_F(ImageChangesTest, NewDatabaseReportsEveryImageRemovedAndActivatesItsOwn) 
     EXPECT_TRUE(Frame().removed.empty());
 }
 
+// A database whose images were all activated once has its changed flag
+// clear; handed over again it is activated again all the same.
+TEST_F(ImageChangesTest, DatabaseHandedOverAgainIsActivatedAgain) {
+    TrackImages(2);
+    ASSERT_EQ(Frame().added.size(), 2u);
+    EXPECT_FALSE(Database().Changed());
+    auto enabled = [&](uint64_t n) {
+        SimImageTarget target{};
+        sim_image_target_state(Target(n), &target);
+        return target.enabled;
+    };
+
+    // Away and back over two frames.
+    Veyra_ImageTracking_SetDatabase(m_Provider, nullptr);
+    EXPECT_EQ(Frame().removed.size(), 2u);
+    EXPECT_EQ(enabled(0), 0);
+    Veyra_ImageTracking_SetDatabase(m_Provider, m_Database);
+    EXPECT_EQ(Frame().added.size(), 2u);
+    EXPECT_EQ(enabled(0), 1);
+    EXPECT_EQ(enabled(1), 1);
+
+    // Another database and back before the next frame.
+    void* other = Veyra_ImageDatabase_Construct();
+    ASSERT_EQ(Add(5, other), 1);
+    Veyra_ImageTracking_SetDatabase(m_Provider, other);
+    Veyra_ImageTracking_SetDatabase(m_Provider, m_Database);
+    Veyra_rco_release(other);
+    const Changes back = Frame();
+    EXPECT_EQ(back.removed.size(), 2u);
+    ASSERT_EQ(back.added.size(), 2u);
+    EXPECT_EQ(back.added[0].trackableId.second, reinterpret_cast<uint64_t>(m_Database));
+    EXPECT_EQ(Provider().TrackedImages().size(), 2u);
+    EXPECT_EQ(Frame().updated.size(), 2u);
+}
+
 TEST_F(ImageChangesTest, ActivationWaitsForPendingAdditionsAndRetriesFailures) {
     TrackImages(2);
     Database().BeginAddition();
