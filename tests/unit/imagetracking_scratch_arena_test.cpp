@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "imagetracking/scratch_arena.h"
@@ -32,6 +33,32 @@ TEST_F(ScratchArenaTest, FirstBlockLiesAfterItsHeader) {
     Arena().Free(wide);
     Arena().Free(next);
     Arena().Free(block);
+    EXPECT_TRUE(Arena().Empty());
+}
+
+// The 16 bytes below a block: the previous top at -16, size x 2 at -8 with
+// bit 0 set once freed.
+TEST_F(ScratchArenaTest, HeaderBelowEachBlock) {
+    auto previous = [](void* block) {
+        void* value = nullptr;
+        std::memcpy(&value, static_cast<unsigned char*>(block) - 16, sizeof value);
+        return value;
+    };
+    auto sizeWord = [](void* block) {
+        uint32_t value = 0;
+        std::memcpy(&value, static_cast<unsigned char*>(block) - 8, sizeof value);
+        return value;
+    };
+    void* lower = Arena().Allocate(8, 72);
+    void* upper = Arena().Allocate(16, 37);
+    EXPECT_EQ(previous(lower), nullptr);
+    EXPECT_EQ(sizeWord(lower), 144u);
+    EXPECT_EQ(previous(upper), lower);
+    EXPECT_EQ(sizeWord(upper), 74u);
+    Arena().Free(lower);
+    EXPECT_EQ(sizeWord(lower), 145u);
+    EXPECT_EQ(sizeWord(upper), 74u);
+    Arena().Free(upper);
     EXPECT_TRUE(Arena().Empty());
 }
 
