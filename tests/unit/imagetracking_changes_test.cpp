@@ -163,6 +163,11 @@ TEST_F(ImageChangesTest, DatabaseHandedOverAgainIsActivatedAgain) {
     EXPECT_EQ(Frame().added.size(), 2u);
     EXPECT_EQ(enabled(0), 1);
     EXPECT_EQ(enabled(1), 1);
+    // The current one once more: nothing changes.
+    Veyra_ImageTracking_SetDatabase(m_Provider, m_Database);
+    const Changes same = Frame();
+    EXPECT_EQ(same.updated.size(), 2u);
+    EXPECT_TRUE(same.added.empty() && same.removed.empty());
 
     // Another database and back before the next frame.
     void* other = Veyra_ImageDatabase_Construct();
