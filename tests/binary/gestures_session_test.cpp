@@ -150,6 +150,18 @@ TEST_F(GesturesSessionTest, TouchpadEventsFromTheCallbackThread) {
     EXPECT_EQ(pending[0].id.second, 1u);
 }
 
+// Null out-pointers are skipped: the events are handed over all the same.
+TEST_F(GesturesSessionTest, NullCountAndStrideWriteNothing) {
+    LoadGestures();
+    m_Controllers(1);
+    const uint8_t record[40]{};
+    sim_controller_gesture(0, 0, record, sizeof record);
+    sim_input_wait_idle();
+    EXPECT_NE(m_Touchpad(nullptr, nullptr), nullptr);
+    EXPECT_TRUE(Touchpad().empty());
+    EXPECT_EQ(m_KeyPoses(nullptr, nullptr), nullptr);  // no input provider
+}
+
 // The scripting thread polls the export while the callback thread delivers.
 TEST_F(GesturesSessionTest, ConcurrentTouchpadPollingThroughTheExports) {
     LoadGestures();
