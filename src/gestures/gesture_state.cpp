@@ -58,14 +58,16 @@ void GestureState::EnableControllerGestures() {
     // 1.
     if (m_ControllerSource) return;
     // 2. An empty source is stored too: gestures then read as disabled.
-    m_ControllerSource = AcquireControllerDataSource();
-    // 3.
-    if (m_ControllerSource) {
-        m_GestureListenerId = AddGestureListener(
-            m_ControllerSource, [this](uint32_t event, uint8_t id, const void* record) {
+    std::shared_ptr<ControllerDataSource> source = AcquireControllerDataSource();
+    // 3. Registered before the source is kept, so that a registration that
+    // runs out of memory leaves gestures disabled, not on without a listener.
+    if (source) {
+        m_GestureListenerId =
+            AddGestureListener(source, [this](uint32_t event, uint8_t id, const void* record) {
                 OnTouchpadGesture(event, id, record);
             });
     }
+    m_ControllerSource = std::move(source);
 }
 
 // Once RemoveGestureListener returns the listener is not running and never

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -129,6 +130,23 @@ TEST_F(GesturesTouchpadTest, EmptyControllerSourceRegistersNothingAndIsRetried) 
     sim_clear_result("MLInputCreate");
     m_State.SetControllerGesturesEnabled(true);
     EXPECT_TRUE(m_State.IsControllerGesturesEnabled());
+}
+
+// A registration that runs out of memory leaves controller gestures off, and
+// the next enable registers.
+TEST_F(GesturesTouchpadTest, RegistrationOutOfMemoryLeavesControllerGesturesDisabled) {
+    ControllerSourceRef keep = AcquireControllerDataSource();  // found, not built
+    ASSERT_TRUE(keep);
+    m_State.Start();
+    {
+        AllocationFailure failure(1);
+        EXPECT_THROW(m_State.SetControllerGesturesEnabled(true), std::bad_alloc);
+    }
+    EXPECT_FALSE(m_State.IsControllerGesturesEnabled());
+    EXPECT_EQ(keep->m_GestureListeners.Size(), 0u);
+    m_State.SetControllerGesturesEnabled(true);
+    EXPECT_TRUE(m_State.IsControllerGesturesEnabled());
+    EXPECT_EQ(keep->m_GestureListeners.Size(), 1u);
 }
 
 // The state going while both sources are on (as at unload) removes its
