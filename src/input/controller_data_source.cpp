@@ -144,6 +144,13 @@ bool SetTrackerActive(const ControllerSourceRef& source, uint8_t active) {
     return source->m_Tracker != kInvalidPlatformHandle;
 }
 
+void SwitchTracker(std::atomic<bool>& defaultApplied, uint8_t active) {
+    if (!defaultApplied.exchange(true)) {
+        SetControllerConfiguration(FindControllerDataSource(), kDefaultControllerConfiguration);
+    }
+    SetTrackerActive(FindControllerDataSource(), active);
+}
+
 bool GetInputState(const ControllerSourceRef& source, ControllerInputState states[2]) {
     if (!source || source->m_Input == kInvalidPlatformHandle) return false;
     return source->m_InputApi->MLInputGetControllerState(source->m_Input, states) == kPlatformOk;

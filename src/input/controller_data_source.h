@@ -9,6 +9,7 @@
 // only at creation. Reference counts are atomic.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -67,6 +68,11 @@ bool SetControllerConfiguration(const ControllerSourceRef& source,
                                 const ControllerConfiguration& configuration);
 // Creates or destroys the tracker; whether one exists afterwards.
 bool SetTrackerActive(const ControllerSourceRef& source, uint8_t active);
+// The tracker switch of the exports and of the device commands, each with a
+// first-use flag of its own: the first switch through a path records
+// kDefaultControllerConfiguration (re-creating a live tracker with it); every
+// switch then creates or destroys the live source's tracker.
+void SwitchTracker(std::atomic<bool>& defaultApplied, uint8_t active);
 
 bool GetInputState(const ControllerSourceRef& source, ControllerInputState states[2]);
 bool GetTrackerState(const ControllerSourceRef& source, ControllerTrackingState states[2]);

@@ -30,12 +30,7 @@ VEYRA_EXPORT void Veyra_InputSetControllerConfiguration(const ControllerConfigur
 }
 
 VEYRA_EXPORT void Veyra_InputSetControllerTrackerActive(uint8_t active) {
-    Guarded([&] {
-        if (!g_ExportDefaultApplied.exchange(true)) {
-            Veyra_InputSetControllerConfiguration(&kDefaultControllerConfiguration);
-        }
-        if (ControllerSourceRef source = FindControllerDataSource()) SetTrackerActive(source, active);
-    });
+    Guarded([&] { SwitchTracker(g_ExportDefaultApplied, active); });
 }
 
 VEYRA_EXPORT uint8_t Veyra_StartControllerFeedbackPatternVibe(uint8_t id, uint32_t pattern,

@@ -78,13 +78,9 @@ int32_t InputProvider::HandleDeviceCommand(uint32_t code, uint32_t id, void* buf
             *byte = IsTrackerActive(source) ? 1 : 0;
             return 0;
         }
-        case kSetController: {
-            if (!g_CommandDefaultApplied.exchange(true)) {
-                SetControllerConfiguration(FindControllerDataSource(), kDefaultControllerConfiguration);
-            }
-            if (ControllerSourceRef source = FindControllerDataSource()) SetTrackerActive(source, *byte);
+        case kSetController:
+            SwitchTracker(g_CommandDefaultApplied, *byte);
             return 1;
-        }
         case kVibePattern: {
             uint32_t v[2];
             ReadValues(buffer, v);
