@@ -7,4 +7,4 @@ DisplayProvider::DisplayProvider(HostDisplay* hostDisplay, std::shared_ptr<Displ
       m_State(std::move(state)),
       m_SubsystemHandle(subsystemHandle) {}
 
-DisplayProvider::~DisplayProvider() { m_HostDisplay = nullptr; }
+DisplayProvider::~DisplayProvider() = default;

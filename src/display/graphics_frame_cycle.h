@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "core/host_display_records.h"
-#include "display/graphics_client.h"
 #include "core/pose.h"
+#include "display/graphics_client.h"
 
 class DisplayProvider;
 

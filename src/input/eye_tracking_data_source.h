@@ -8,9 +8,9 @@
 
 #include <memory>
 
+#include "core/pose.h"
 #include "input/eye_tracking_records.h"
 #include "perception/perception_stack.h"
-#include "core/pose.h"
 #include "platform/api_tables.h"
 
 class EyeTrackingDataSource {

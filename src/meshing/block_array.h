@@ -27,7 +27,6 @@ public:
     T* Data() { return m_Data.get(); }
     const T* Data() const { return m_Data.get(); }
     size_t Size() const { return m_Size; }
-    size_t Capacity() const { return m_Capacity; }
     bool Empty() const { return m_Size == 0; }
     T& operator[](size_t i) { return m_Data[i]; }
     const T& operator[](size_t i) const { return m_Data[i]; }

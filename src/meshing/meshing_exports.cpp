@@ -70,5 +70,5 @@ VEYRA_EXPORT const float* Veyra_MeshingAcquireConfidence(const MeshId* id, uint3
     });
 }
 
-// Only checks that the provider exists; the confidence stays the provider's.
+// Has no effect: the confidence array stays the provider's.
 VEYRA_EXPORT void Veyra_MeshingReleaseConfidence(const MeshId*) {}

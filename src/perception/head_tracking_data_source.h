@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "perception/eye_pose_store.h"
 #include "core/pose.h"
+#include "perception/eye_pose_store.h"
 #include "platform/api_tables.h"
 #include "platform/platform_types.h"
 

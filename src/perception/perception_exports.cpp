@@ -6,8 +6,8 @@
 
 #include "core/boundary.h"
 #include "core/export.h"
-#include "perception/perception_stack.h"
 #include "core/pose.h"
+#include "perception/perception_stack.h"
 #include "perception/pose_query.h"
 #include "platform/platform_types.h"
 
