@@ -38,7 +38,7 @@ EyeBlitter::EyeBlitter(void* context, GLLoader load, ContextQuery current)
     Load(m_FramebufferTexture, load, "glFramebufferTexture");
     Load(m_FramebufferTextureLayer, load, "glFramebufferTextureLayer");
     Load(m_GenFramebuffers, load, "glGenFramebuffers");
-    Load(m_GetTexLevelParameterfv, load, "glGetTexLevelParamaeterfv");  // spelled so
+    Load(m_GetTexLevelParameterfv, load, "glGetTexLevelParamaeterfv");  // misspelt on purpose
     Load(m_GetTexLevelParameteriv, load, "glGetTexLevelParameteriv");
     if (m_GenFramebuffers == nullptr) return;
     m_GenFramebuffers(1, &m_ReadFramebuffer);

@@ -44,9 +44,11 @@ int32_t InputProvider::ReportDeviceState(uint32_t id, uint32_t type, void* state
     switch (id) {
         case kController0:
         case kController1: {
-            uint8_t h = m_ControllerInput[id].hardwareIndex;
+            const uint8_t hardware = m_ControllerInput[id].hardwareIndex;
             const ControllerTrackingState* tracking = nullptr;
-            if (h < 2 && IsTrackerActive(m_ControllerSource)) tracking = &m_ControllerTracking[h];
+            if (hardware < 2 && IsTrackerActive(m_ControllerSource)) {
+                tracking = &m_ControllerTracking[hardware];
+            }
             return ReportControllerState(id, tracking, type, state);
         }
         case kHeadset: return ReportHeadsetState(type, state);

@@ -25,19 +25,20 @@ int32_t InputProvider::ReportHandState(Hand hand, uint32_t type, void* state) {
     // 1.
     if (m_HandsConnected == 0) return 1;
     if (type != 0) return 0;
-    const HandState& h = m_HandData.hands[hand];
-    const HandStaticBlock& s = m_HandStaticData.hands[hand];
+    const HandState& data = m_HandData.hands[hand];
+    const HandStaticBlock& keyPoints = m_HandStaticData.hands[hand];
     const uint32_t* index = g_FeatureIndices.hand;
     HostInput& host = *m_Host;
 
     // 2. - 4.
-    m_LastKeyPose[hand].store(h.keyPose, std::memory_order_relaxed);
-    bool tracked = h.keyPose != kNoKeyPose;
-    host.SetAxis1D(state, index[kHandConfidence], h.handConfidence);
-    host.SetAxis3D(state, index[kHandNormalizedCenter], h.normalizedCenter);
+    m_LastKeyPose[hand].store(data.keyPose, std::memory_order_relaxed);
+    bool tracked = data.keyPose != kNoKeyPose;
+    host.SetAxis1D(state, index[kHandConfidence], data.handConfidence);
+    host.SetAxis3D(state, index[kHandNormalizedCenter], data.normalizedCenter);
 
     // 5. A wrist point that is invalid or not found stays unwritten.
-    const KeyPointRecord* wrist[3] = {&s.wristCenter, &s.wristUlnar, &s.wristRadial};
+    const KeyPointRecord* wrist[3] = {&keyPoints.wristCenter, &keyPoints.wristUlnar,
+                                      &keyPoints.wristRadial};
     const uint32_t wristFeature[3] = {kHandWristCenter, kHandWristUlnar, kHandWristRadial};
     for (int w = 0; w < 3; ++w) {
         Pose pose{};
@@ -48,12 +49,12 @@ int32_t InputProvider::ReportHandState(Hand hand, uint32_t type, void* state) {
     }
 
     // 6. - 7.
-    host.SetCustom(state, index[kHandKeyPoseConfidence], h.keyPoseConfidence,
-                   sizeof(h.keyPoseConfidence));
-    host.SetCustom(state, index[kHandKeyPoseConfidenceFiltered], h.keyPoseConfidenceFiltered,
-                   sizeof(h.keyPoseConfidenceFiltered));
-    host.SetCustom(state, index[kHandKeyPointsMask], h.keyPointsMask, sizeof(h.keyPointsMask));
-    host.SetBoolean(state, index[kHandIsHoldingControl], h.isHoldingControl);
+    host.SetCustom(state, index[kHandKeyPoseConfidence], data.keyPoseConfidence,
+                   sizeof(data.keyPoseConfidence));
+    host.SetCustom(state, index[kHandKeyPoseConfidenceFiltered], data.keyPoseConfidenceFiltered,
+                   sizeof(data.keyPoseConfidenceFiltered));
+    host.SetCustom(state, index[kHandKeyPointsMask], data.keyPointsMask, sizeof(data.keyPointsMask));
+    host.SetBoolean(state, index[kHandIsHoldingControl], data.isHoldingControl);
     host.SetDiscrete(state, index[kHandTrackingState], 3);
     host.SetBoolean(state, index[kHandIsTracked], tracked ? 1 : 0);
 
@@ -64,14 +65,15 @@ int32_t InputProvider::ReportHandState(Hand hand, uint32_t type, void* state) {
     Pose root{};
     Pose bones[kBonesPerHand]{};
     const char* handName = hand == kLeft ? "left" : "right";
-    if (s.handCenter.valid != 0 &&
-        !TryGetPose(m_PerceptionStack, "hand center", &s.handCenter.frame, &root)) {
+    if (keyPoints.handCenter.valid != 0 &&
+        !TryGetPose(m_PerceptionStack, "hand center", &keyPoints.handCenter.frame, &root)) {
         Log(kLogError, "[XRInput] Error getting hand transforms for %s hand", handName);
         return 1;
     }
     for (int f = 0; f < kFingerCount; ++f) {
         for (int b = 0; b < 5; ++b) {
-            const KeyPointRecord& point = s.fingers[f][f == 0 ? kThumbKeyPoint[b] : kFingerKeyPoint[b]];
+            const int keyPoint = f == 0 ? kThumbKeyPoint[b] : kFingerKeyPoint[b];
+            const KeyPointRecord& point = keyPoints.fingers[f][keyPoint];
             if (point.valid != 0 && !TryGetPose(m_PerceptionStack, nullptr, &point.frame, &bones[5 * f + b])) {
                 Log(kLogError, "[XRInput] Error getting hand transforms for %s hand", handName);
                 return 1;
