@@ -14,7 +14,10 @@ void AdvanceGestureId(GestureId& id) {
 }  // namespace
 
 const std::vector<KeyPoseGestureEvent>& GestureState::CollectKeyPoseEvents(KeyPoseReader read) {
-    // 1. Storage stays allocated.
+    // 1. Storage stays allocated. Room for both hands' pairs is made first,
+    // so that running out of memory cannot stop a step between its two
+    // events, with the identifiers advanced and the pose not recorded.
+    m_KeyPoseEvents.reserve(4);
     m_KeyPoseEvents.clear();
     // 2.
     KeyPoseStep(read, kLeft);

@@ -2,6 +2,7 @@
 // state of the test's own (fresh as at load).
 #include <gtest/gtest.h>
 
+#include <new>
 #include <vector>
 
 #include "gestures/gesture_state.h"
@@ -99,6 +100,33 @@ TEST_F(GesturesKeyPoseTest, IdentifierAdvanceStopsWhereTheFirstIncrementWraps) {
     ASSERT_EQ(Collect().size(), 2u);
     EXPECT_TRUE((m_State.m_CurrentGestureId[kLeft] == GestureId{7, UINT64_MAX}));
     EXPECT_TRUE((m_State.m_NextGestureId == GestureId{7, 0}));
+}
+
+// Memory running out in a call leaves no half-taken step behind: that call
+// reports nothing, and the next reports the change as it would have.
+TEST_F(GesturesKeyPoseTest, OutOfMemoryLeavesNoStepHalfTaken) {
+    for (size_t nth = 1; nth <= 3; ++nth) {
+        GestureState state;
+        state.Start();
+        Hold(kLeft, 2);
+        g_ReadProvider = &m_Provider;
+        bool threw = false;
+        try {
+            AllocationFailure failure(nth);
+            state.CollectKeyPoseEvents(ReadKeyPose);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        if (threw) {
+            EXPECT_EQ(state.m_PreviousKeyPose[kLeft], 9u) << nth;
+            EXPECT_TRUE((state.m_NextGestureId == GestureId{0, 1})) << nth;
+            state.CollectKeyPoseEvents(ReadKeyPose);
+        }
+        const std::vector<KeyPoseGestureEvent>& events = state.m_KeyPoseEvents;
+        ASSERT_EQ(events.size(), 2u) << nth;
+        EXPECT_TRUE((events[0].id == GestureId{0, 0}) && events[0].keyPose == 9) << nth;
+        EXPECT_TRUE((events[1].id == GestureId{0, 1}) && events[1].keyPose == 2) << nth;
+    }
 }
 
 TEST_F(GesturesKeyPoseTest, SteadyCallsAllocateNothing) {
