@@ -183,6 +183,32 @@ TEST_F(ImageChangesTest, DatabaseHandedOverAgainIsActivatedAgain) {
     EXPECT_EQ(Frame().updated.size(), 2u);
 }
 
+// A refused deactivation is logged per image and the change goes on: the
+// images are dropped and reported removed all the same.
+TEST_F(ImageChangesTest, RefusedDeactivationIsLoggedAndTheImagesDropped) {
+    TrackImages(2);
+    ASSERT_EQ(Frame().added.size(), 2u);
+    Veyra_ImageTracking_SetDatabase(m_Provider, nullptr);
+    sim_set_result("MLImageTrackerUpdateTargetSettings", 4);
+    m_Trace.Clear();
+    const Changes dropped = Frame();
+    sim_clear_result("MLImageTrackerUpdateTargetSettings");
+    EXPECT_EQ(dropped.removed.size(), 2u);
+    EXPECT_TRUE(Provider().TrackedImages().empty());
+    ASSERT_EQ(m_Trace.Lines().size(), 2u);
+    for (uint64_t n = 0; n < 2; ++n) {
+        EXPECT_EQ(m_Trace.Lines()[n].level, 0);
+        EXPECT_EQ(m_Trace.Lines()[n].text,
+                  "ImageTrackingProvider::UpdateTrackedImageSetIfNecessary(): Unable to disable "
+                  "tracking for image \"image" + std::to_string(n) +
+                      "\" due to an internal device error.  The image will be tracked but not "
+                      "reported.  See above for more details.\n");
+    }
+    // Usable afterwards: the database comes back in added.
+    Veyra_ImageTracking_SetDatabase(m_Provider, m_Database);
+    EXPECT_EQ(Frame().added.size(), 2u);
+}
+
 TEST_F(ImageChangesTest, ActivationWaitsForPendingAdditionsAndRetriesFailures) {
     TrackImages(2);
     Database().BeginAddition();
