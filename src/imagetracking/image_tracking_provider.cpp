@@ -108,7 +108,6 @@ void ImageTrackingProvider::SetDatabase(ImageDatabase* database) {
         }
     }
     m_DatabaseChanged = 1;
-    m_ActivationPending = database != nullptr ? 1 : 0;
     m_MovingIndices.clear();
     if (database == nullptr && m_TrackerSettings.enabled != 0) {
         m_TrackerSettings.enabled = 0;

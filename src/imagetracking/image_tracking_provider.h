@@ -120,9 +120,9 @@ private:
     // although its moving set did not change: the limit changed, the policy
     // came on, or images were activated.
     uint8_t m_PolicyWalkPending = 0;
-    // The current database's images are to be activated although its
-    // changed flag may be clear: it was handed over after an earlier
-    // activation had cleared the flag (the same database again, or back).
+    // Phase A emptied the activated images: the current database's images
+    // are to be activated although its changed flag may be clear (an
+    // earlier activation cleared it; the same database handed over again).
     uint8_t m_ActivationPending = 0;
     // The ids tracked in the frame being built, swapped into m_ReportedIds;
     // and those reported before a database change, reported removed.

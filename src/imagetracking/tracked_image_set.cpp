@@ -65,6 +65,9 @@ void ImageTrackingProvider::DeactivateTrackedImages() {
     }
     m_TrackedImages.clear();
     m_NativeRecords.clear();
+    // Phase B is to activate the current database in full, changed flag or
+    // not: the flag may have been cleared by an earlier activation.
+    m_ActivationPending = m_Database != nullptr ? 1 : 0;
     if (m_RetiredDatabase != nullptr) {
         ImageDatabase* retired = std::exchange(m_RetiredDatabase, nullptr);
         rco_release(retired);
