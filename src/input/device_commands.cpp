@@ -58,20 +58,12 @@ int32_t InputProvider::HandleDeviceCommand(uint32_t code, uint32_t id, void* buf
     uint8_t controller = static_cast<uint8_t>(id & 0xFF);
 
     switch (code) {
-        case kQueryEyes: {
-            std::lock_guard<std::mutex> guard(g_CommandHolderMutex);
-            *byte = g_EyeTrackerCommandHolder ? 1 : 0;
+        case kQueryEyes:
+            *byte = IsEyeHolderSet(g_EyeTrackerCommandHolder, g_CommandHolderMutex) ? 1 : 0;
             return 0;
-        }
-        case kSetEyes: {
-            std::shared_ptr<EyeTrackingDataSource> next;
-            if (*byte != 0) next = AcquireEyeTrackingDataSource();
-            {
-                std::lock_guard<std::mutex> guard(g_CommandHolderMutex);
-                g_EyeTrackerCommandHolder.swap(next);
-            }
-            return 0;  // the previous reference goes with `next`
-        }
+        case kSetEyes:
+            SetEyeHolder(g_EyeTrackerCommandHolder, g_CommandHolderMutex, *byte != 0);
+            return 0;
         case kQueryController: {
             ControllerSourceRef source = FindControllerDataSource();
             if (!source) return 1;

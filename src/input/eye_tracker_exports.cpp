@@ -18,19 +18,10 @@ std::mutex g_ExportHolderMutex;
 
 VEYRA_EXPORT uint8_t Veyra_InputGetEyeTrackerActive() {
     return Guarded<uint8_t>(0, [] {
-        std::lock_guard<std::mutex> guard(g_ExportHolderMutex);
-        return uint8_t{g_EyeTrackerExportHolder != nullptr};
+        return uint8_t{IsEyeHolderSet(g_EyeTrackerExportHolder, g_ExportHolderMutex)};
     });
 }
 
 VEYRA_EXPORT void Veyra_InputSetEyeTrackerActive(uint8_t active) {
-    Guarded([&] {
-        std::shared_ptr<EyeTrackingDataSource> next;
-        if (active != 0) next = AcquireEyeTrackingDataSource();
-        {
-            std::lock_guard<std::mutex> guard(g_ExportHolderMutex);
-            g_EyeTrackerExportHolder.swap(next);
-        }
-        // `next` now holds the previous reference, released here.
-    });
+    Guarded([&] { SetEyeHolder(g_EyeTrackerExportHolder, g_ExportHolderMutex, active != 0); });
 }

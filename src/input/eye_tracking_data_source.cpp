@@ -55,3 +55,18 @@ std::shared_ptr<EyeTrackingDataSource> AcquireEyeTrackingDataSource() {
 std::shared_ptr<EyeTrackingDataSource> FindEyeTrackingDataSource() {
     return g_EyeTrackingDataSourceCache.Lock();
 }
+
+void SetEyeHolder(std::shared_ptr<EyeTrackingDataSource>& holder, std::mutex& mutex, bool active) {
+    std::shared_ptr<EyeTrackingDataSource> next;
+    if (active) next = AcquireEyeTrackingDataSource();
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        holder.swap(next);
+    }
+    // `next` now holds the previous reference, released here.
+}
+
+bool IsEyeHolderSet(const std::shared_ptr<EyeTrackingDataSource>& holder, std::mutex& mutex) {
+    std::lock_guard<std::mutex> guard(mutex);
+    return holder != nullptr;
+}

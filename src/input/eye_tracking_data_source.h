@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "core/pose.h"
 #include "input/eye_tracking_records.h"
@@ -37,3 +38,9 @@ public:
 std::shared_ptr<EyeTrackingDataSource> AcquireEyeTrackingDataSource();
 // The live source or empty; never creates one.
 std::shared_ptr<EyeTrackingDataSource> FindEyeTrackingDataSource();
+
+// The switch of one eye holder (core/shared_objects.h), guarded by `mutex`:
+// points it at the live source, made if need be, or empties it. The earlier
+// reference is released after the lock is left.
+void SetEyeHolder(std::shared_ptr<EyeTrackingDataSource>& holder, std::mutex& mutex, bool active);
+bool IsEyeHolderSet(const std::shared_ptr<EyeTrackingDataSource>& holder, std::mutex& mutex);
