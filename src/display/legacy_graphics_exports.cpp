@@ -12,6 +12,14 @@ LegacyGraphicsContext* AsContext(void* handle) { return static_cast<LegacyGraphi
 
 uint8_t AsByte(bool value) { return value ? 1 : 0; }
 
+// The exports that fill one record: both pointers checked, the call guarded.
+template <typename Record>
+uint8_t FillRecord(void* context, void* out, bool (LegacyGraphicsContext::*fill)(Record*)) {
+    if (context == nullptr || out == nullptr) return 0;
+    return Guarded<uint8_t>(
+        0, [&] { return AsByte((AsContext(context)->*fill)(static_cast<Record*>(out))); });
+}
+
 }  // namespace
 
 VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsInitialize(void** out) {
@@ -45,31 +53,19 @@ VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsEndEye(void* context, uint32_t eye) {
 }
 
 VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsReleaseFrame(void* context, void* info) {
-    if (context == nullptr || info == nullptr) return 0;
-    return Guarded<uint8_t>(0, [&] {
-        return AsByte(AsContext(context)->ReleaseFrame(static_cast<LegacyFrameInfo*>(info)));
-    });
+    return FillRecord(context, info, &LegacyGraphicsContext::ReleaseFrame);
 }
 
 VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsGetCullingExtents(void* context, void* out) {
-    if (context == nullptr || out == nullptr) return 0;
-    return Guarded<uint8_t>(0, [&] {
-        return AsByte(AsContext(context)->GetCullingExtents(static_cast<LegacyCullingExtents*>(out)));
-    });
+    return FillRecord(context, out, &LegacyGraphicsContext::GetCullingExtents);
 }
 
 VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsGetPerformanceMetrics(void* context, void* out) {
-    if (context == nullptr || out == nullptr) return 0;
-    return Guarded<uint8_t>(0, [&] {
-        return AsByte(AsContext(context)->GetPerformanceMetrics(static_cast<PerformanceInfo*>(out)));
-    });
+    return FillRecord(context, out, &LegacyGraphicsContext::GetPerformanceMetrics);
 }
 
 VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsGetRenderInformation(void* context, void* out) {
-    if (context == nullptr || out == nullptr) return 0;
-    return Guarded<uint8_t>(0, [&] {
-        return AsByte(AsContext(context)->GetRenderInformation(static_cast<LegacyRenderInfo*>(out)));
-    });
+    return FillRecord(context, out, &LegacyGraphicsContext::GetRenderInformation);
 }
 
 VEYRA_EXPORT uint32_t Veyra_LegacyGraphicsGetTextureLayout() { return 1; }
