@@ -5,7 +5,7 @@
 
 namespace {
 
-// Step 1's starting values; they stand only where a name is missing.
+// Starting values; they stand only where a name is missing from the table.
 thread_local FrameParameters t_FrameParameters{
     2, 0.5f, 1000.0f, 1.0f, 1000.0f, 1.0f, 0, 0, {0, 0}, 0};
 
