@@ -54,6 +54,8 @@ int32_t HandleDeviceCommandEntry(uint64_t, void*, uint32_t code, uint32_t id, vo
     return Guarded<int32_t>(1, [&] { return provider->HandleDeviceCommand(code, id, buffer, size); });
 }
 
+// Entries 11 and 12 (the modes offered, the mode in force) both answer 1:
+// the device only knows that origin mode.
 int32_t QueryOriginModesEntry(uint64_t, void*, uint32_t* modes) {
     if (g_Callbacks == nullptr) return 1;
     if (modes != nullptr) *modes = 1;
