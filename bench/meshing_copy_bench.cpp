@@ -22,7 +22,8 @@ struct VendorBlock {
     BlockMesh mesh{};
 
     VendorBlock()
-        : vertices(3 * kVertices), normals(3 * kVertices), confidence(kVertices), indices(kIndices) {
+        : vertices(3 * kVertices), normals(3 * kVertices), confidence(kVertices),
+          indices(kIndices) {
         for (size_t i = 0; i < vertices.size(); ++i) vertices[i] = normals[i] = 0.001f * i;
         for (size_t i = 0; i < confidence.size(); ++i) confidence[i] = 0.5f;
         for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint16_t>(i);

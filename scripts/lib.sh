@@ -3,7 +3,7 @@
 set -euo pipefail
 
 VEYRA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-VEYRA_JOBS=$(nproc)
+VEYRA_JOBS=${VEYRA_JOBS:-$(nproc)}
 
 # Packages to build and run the plug-in, the simulators and the Linux tests.
 VEYRA_LINUX_PACKAGES=(cmake ninja-build g++ make binutils pkg-config

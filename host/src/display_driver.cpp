@@ -9,7 +9,8 @@ EyePattern PatternFor(uint32_t frame, uint32_t eye) {
     const auto f = static_cast<uint8_t>(frame * 37u);
     EyePattern pattern{};
     const uint8_t base[4] = {f, static_cast<uint8_t>(eye == 0 ? 40 : 200), 96, 255};
-    const uint8_t marker[4] = {static_cast<uint8_t>(eye == 0 ? 250 : 10), static_cast<uint8_t>(255 - f),
+    const uint8_t marker[4] = {static_cast<uint8_t>(eye == 0 ? 250 : 10),
+                               static_cast<uint8_t>(255 - f),
                                static_cast<uint8_t>(eye == 0 ? 0 : 160), 255};
     for (int i = 0; i < 4; ++i) {
         pattern.base[i] = base[i];
@@ -73,8 +74,8 @@ DisplayFrameReport DisplayDriver::RunFrame(bool singlePass) {
     }
     DisplayFrameReport report;
     m_Thread.Run([&] {
-        report.prepareStatus = m_Provider->PrepareNextFrame(m_Handle, m_Provider->userData,
-                                                            &m_Hints, &m_Next);
+        report.prepareStatus =
+            m_Provider->PrepareNextFrame(m_Handle, m_Provider->userData, &m_Hints, &m_Next);
         report.renderPasses = m_Next.renderPassCount;
         if (report.prepareStatus == 0) report.eyesRendered = DrawPasses();
         report.submitStatus = m_Provider->SubmitFrame(m_Handle, m_Provider->userData);

@@ -48,16 +48,22 @@ std::unique_ptr<GLContext> GLContext::TryCreate(std::string* error) {
     const auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(getProc("eglGetPlatformDisplayEXT"));
     if (getPlatformDisplay == nullptr) return fail("no eglGetPlatformDisplayEXT");
-    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLDisplay display =
+        getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0, minor = 0;
     if (display == EGL_NO_DISPLAY ||
         !EglEntry<PFNEGLINITIALIZEPROC>("eglInitialize")(display, &major, &minor)) {
         return fail("no surfaceless EGL display");
     }
-    if (!EglEntry<PFNEGLBINDAPIPROC>("eglBindAPI")(EGL_OPENGL_API)) return fail("no desktop GL API");
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+    if (!EglEntry<PFNEGLBINDAPIPROC>("eglBindAPI")(EGL_OPENGL_API))
+        return fail("no desktop GL API");
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                 3,
+                                 EGL_CONTEXT_MINOR_VERSION,
+                                 3,
                                  EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                 EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+                                 EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                 EGL_NONE};
     EGLContext context = EglEntry<PFNEGLCREATECONTEXTPROC>("eglCreateContext")(
         display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
     if (context == EGL_NO_CONTEXT) return fail("eglCreateContext failed");

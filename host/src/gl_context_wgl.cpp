@@ -9,7 +9,8 @@ namespace {
 
 class WglContext : public GLContext {
 public:
-    WglContext(HWND window, HDC dc, HGLRC context) : m_Window(window), m_Dc(dc), m_Context(context) {}
+    WglContext(HWND window, HDC dc, HGLRC context)
+        : m_Window(window), m_Dc(dc), m_Context(context) {}
     ~WglContext() override {
         wglMakeCurrent(nullptr, nullptr);
         wglDeleteContext(m_Context);

@@ -35,7 +35,8 @@ uint32_t InputOriginUpdates(const HostSimulator&) {
     return WithInput([](InputState& input) { return input.originUpdates; });
 }
 
-InputClient::InputClient(const HostSimulator& host, uint64_t handle) : m_Host(host), m_Handle(handle) {
+InputClient::InputClient(const HostSimulator& host, uint64_t handle)
+    : m_Host(host), m_Handle(handle) {
     for (const auto& registration : host.LifecycleRegistrations()) {
         if (registration.id == "MagicLeap-Input") m_Lifecycle = registration.provider;
     }
@@ -119,7 +120,8 @@ int32_t InputClient::Frame(bool preRender) {
 
 int32_t InputClient::Command(uint32_t code, uint32_t id, void* buffer, uint32_t size) {
     if (m_Callbacks == nullptr) return 1;
-    return m_Callbacks->HandleDeviceCommand(m_Handle, m_Callbacks->userData, code, id, buffer, size);
+    return m_Callbacks->HandleDeviceCommand(m_Handle, m_Callbacks->userData, code, id, buffer,
+                                            size);
 }
 
 std::vector<uint32_t> InputClient::ConnectedDevices() const {

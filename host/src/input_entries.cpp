@@ -34,8 +34,7 @@ uint32_t AddToDefinition(const char* entry, void* def, InputFeature feature) {
     return index;
 }
 
-int32_t RegisterLifecycleProvider(const char* plugin, const char* id,
-                                  LifecycleProvider* provider) {
+int32_t RegisterLifecycleProvider(const char* plugin, const char* id, LifecycleProvider* provider) {
     return RegisterLifecycle(HostInterface::Input, plugin, id, provider);
 }
 

@@ -54,13 +54,12 @@ int32_t RegisterMeshProvider(uint64_t handle, MeshProviderCallbacks* callbacks) 
     return 0;
 }
 
-int32_t RegisterLifecycleProvider(const char* plugin, const char* id,
-                                  LifecycleProvider* provider) {
+int32_t RegisterLifecycleProvider(const char* plugin, const char* id, LifecycleProvider* provider) {
     return RegisterLifecycle(HostInterface::Meshing, plugin, id, provider);
 }
 
 HostMeshing g_Meshing{
-    AllocateMeshInfos,    nullptr, SubmitMeshData, SetMeshOutputOption, RegisterMeshProvider,
+    AllocateMeshInfos,         nullptr, SubmitMeshData, SetMeshOutputOption, RegisterMeshProvider,
     RegisterLifecycleProvider,
 };
 

@@ -35,13 +35,13 @@ void RunMode(veyrahost::HostSimulator& host, veyrahost::DisplayDriver& driver, b
     }
     SimGraphicsStats after{};
     sim_graphics_stats(&after);
-    std::printf("  %-24s %u frames: begun %llu, ended %llu, eyes signalled %llu, "
-                "failures: prepare %u, submit %u, frames without passes %u, error lines %zu\n",
-                label, frames,
-                static_cast<unsigned long long>(after.framesBegun - before.framesBegun),
-                static_cast<unsigned long long>(after.framesEnded - before.framesEnded),
-                static_cast<unsigned long long>(after.syncsSignalled - before.syncsSignalled),
-                failedPrepares, failedSubmits, emptyFrames, ErrorLines(host) - errorsBefore);
+    std::printf(
+        "  %-24s %u frames: begun %llu, ended %llu, eyes signalled %llu, "
+        "failures: prepare %u, submit %u, frames without passes %u, error lines %zu\n",
+        label, frames, static_cast<unsigned long long>(after.framesBegun - before.framesBegun),
+        static_cast<unsigned long long>(after.framesEnded - before.framesEnded),
+        static_cast<unsigned long long>(after.syncsSignalled - before.syncsSignalled),
+        failedPrepares, failedSubmits, emptyFrames, ErrorLines(host) - errorsBefore);
 }
 
 void WriteLayers(veyrahost::DisplayDriver& driver, const std::string& pngPrefix) {

@@ -75,7 +75,8 @@ void PrintTime(uint32_t frame, const char* what) {
 // Prints what the key-pose export hands out; returns the count.
 uint32_t ReadKeyPoses(const GestureExports& gestures, uint32_t frame) {
     uint32_t count = 0, stride = 0;
-    const auto* events = static_cast<const KeyPoseGestureEvent*>(gestures.keyPoses(&count, &stride));
+    const auto* events =
+        static_cast<const KeyPoseGestureEvent*>(gestures.keyPoses(&count, &stride));
     if (count == 0) return 0;
     PrintTime(frame, "key-pose events:");
     for (uint32_t i = 0; i < count; ++i) {
@@ -90,19 +91,20 @@ uint32_t ReadKeyPoses(const GestureExports& gestures, uint32_t frame) {
 
 uint32_t ReadTouchpad(const GestureExports& gestures, uint32_t frame) {
     uint32_t count = 0, stride = 0;
-    const auto* events = static_cast<const TouchpadGestureEvent*>(gestures.touchpad(&count, &stride));
+    const auto* events =
+        static_cast<const TouchpadGestureEvent*>(gestures.touchpad(&count, &stride));
     if (count == 0) return 0;
     PrintTime(frame, "touch-pad events:");
     for (uint32_t i = 0; i < count; ++i) {
         const TouchpadGestureEvent& e = events[i];
         float position[3];
         std::memcpy(position, e.record0To11, sizeof position);
-        std::printf("    %-8s controller %u id (%llu, %llu) pad (%5.2f %5.2f %5.2f) words %08x %08x "
-                    "%08x %08x %08x %08x %08x\n",
-                    StateName(e.state), e.controllerId, static_cast<unsigned long long>(e.id.first),
-                    static_cast<unsigned long long>(e.id.second), position[0], position[1],
-                    position[2], e.record12, e.record16, e.record20, e.record24, e.record28,
-                    e.record32, e.record36);
+        std::printf(
+            "    %-8s controller %u id (%llu, %llu) pad (%5.2f %5.2f %5.2f) words %08x %08x "
+            "%08x %08x %08x %08x %08x\n",
+            StateName(e.state), e.controllerId, static_cast<unsigned long long>(e.id.first),
+            static_cast<unsigned long long>(e.id.second), position[0], position[1], position[2],
+            e.record12, e.record16, e.record20, e.record24, e.record28, e.record32, e.record36);
     }
     return count;
 }
@@ -174,7 +176,8 @@ void RunGesturesDemo(const veyrahost::HostSimulator& host) {
     keyPoseEvents += ReadKeyPoses(gestures, kFrames);
     client.Stop();
     client.Shutdown();
-    std::printf("  key-pose events read: %u, touch-pad events read: %u, hand trackers: %u, "
-                "input services live: %u\n",
-                keyPoseEvents, touchpadEvents, sim_hand_tracker_count(), sim_input_service_count());
+    std::printf(
+        "  key-pose events read: %u, touch-pad events read: %u, hand trackers: %u, "
+        "input services live: %u\n",
+        keyPoseEvents, touchpadEvents, sim_hand_tracker_count(), sim_input_service_count());
 }

@@ -20,8 +20,8 @@ uint64_t g_Start = 0;  // simulated time when the section starts
 
 struct ImageExports {
     void* (*constructDatabase)();
-    uint8_t (*addImage)(void*, void*, const ReferenceImageRecord*, const void*, uint32_t,
-                        uint32_t, const char*);
+    uint8_t (*addImage)(void*, void*, const ReferenceImageRecord*, const void*, uint32_t, uint32_t,
+                        const char*);
     uint32_t (*imageCount)(void*);
     int32_t (*release)(void*);
     void* (*construct)();
@@ -168,8 +168,8 @@ void RunFrame(const ImageExports& e, void* provider, uint32_t frame, bool always
                                       &removed, &removedCount, &size);
     if (always || addedCount != 0 || removedCount != 0 || frame % 60 == 0) {
         std::printf("    frame %3u t=+%.3f s: added %u, updated %u, removed %u (element size %u)\n",
-                    frame, static_cast<double>(sim_time_ns() - g_Start) / 1e9, addedCount, updatedCount,
-                    removedCount, size);
+                    frame, static_cast<double>(sim_time_ns() - g_Start) / 1e9, addedCount,
+                    updatedCount, removedCount, size);
         for (uint32_t i = 0; i < addedCount; ++i) PrintImage("added", added[i]);
         if (addedCount != 0 || removedCount != 0 || frame % 60 == 0) {
             for (uint32_t i = 0; i < updatedCount; ++i) PrintImage("updated", updated[i]);
@@ -191,8 +191,8 @@ void ScriptDevice() {
     const uint64_t sign = sim_image_target_find("sign");
     const float drift[3] = {0.1f, 0, 0};
     const float posterStart[7] = {
-        0, 0, 0, 1, -0.5f - drift[0] * static_cast<float>(static_cast<double>(now) / 1e9), 1.4f,
-        -2.5f};
+        0,    0,    0, 1, -0.5f - drift[0] * static_cast<float>(static_cast<double>(now) / 1e9),
+        1.4f, -2.5f};
     sim_image_target_set_path(poster, posterStart, drift);
     sim_image_target_set_status(card, now, 1);
     sim_image_target_set_status(card, now + kSecond, 0);
@@ -226,10 +226,11 @@ void RunImageTrackingDemo(const veyrahost::HostSimulator& host, uint32_t frames)
     void* database = e.constructDatabase();
     std::printf("  native tracker created: %u\n", e.createTracker(provider));
     for (uint32_t i = 0; i < std::size(kImages); ++i) {
-        const std::vector<uint8_t> pixels = Pixels(kImages[i].pattern, static_cast<uint8_t>(60 * i));
+        const std::vector<uint8_t> pixels =
+            Pixels(kImages[i].pattern, static_cast<uint8_t>(60 * i));
         const ReferenceImageRecord record = RecordOf(i);
-        const uint8_t added = e.addImage(database, provider, &record, pixels.data(), kSide, kSide,
-                                         kImages[i].name);
+        const uint8_t added =
+            e.addImage(database, provider, &record, pixels.data(), kSide, kSide, kImages[i].name);
         std::printf("  added %-6s %.2f x %.2f m: %u\n", kImages[i].name, record.size[0],
                     record.size[1], added);
     }
@@ -260,5 +261,6 @@ void RunImageTrackingDemo(const veyrahost::HostSimulator& host, uint32_t frames)
     PrintTargets();
     e.destroy(provider);
     e.release(database);
-    std::printf("  trackers live after Veyra_ImageTracking_Destroy: %u\n", sim_image_tracker_count());
+    std::printf("  trackers live after Veyra_ImageTracking_Destroy: %u\n",
+                sim_image_tracker_count());
 }

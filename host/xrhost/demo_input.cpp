@@ -53,25 +53,28 @@ void PrintDevice(const veyrahost::InputClient& client, uint32_t id,
     std::printf("    %-12s %-22s", DeviceLabel(id), device.name.c_str());
     if (id <= 1 || id > 4) {
         const Floats3 p = value("DevicePosition").As<Floats3>();
-        std::printf(" tracking %-8s pos (%6.3f %6.3f %6.3f) trigger %.2f touch1 %u (%5.2f %5.2f) "
-                    "bumper %u menu %u\n",
-                    TrackingName(value("TrackingState").As<uint32_t>()), p.v[0], p.v[1], p.v[2],
-                    value("Trigger").As<float>(), value("TouchPad1Pressed").As<uint8_t>(),
-                    value("TouchPad1Position").As<Vec2>().x, value("TouchPad1Position").As<Vec2>().y,
-                    value("BumperButton").As<uint8_t>(), value("Menu").As<uint8_t>());
+        std::printf(
+            " tracking %-8s pos (%6.3f %6.3f %6.3f) trigger %.2f touch1 %u (%5.2f %5.2f) "
+            "bumper %u menu %u\n",
+            TrackingName(value("TrackingState").As<uint32_t>()), p.v[0], p.v[1], p.v[2],
+            value("Trigger").As<float>(), value("TouchPad1Pressed").As<uint8_t>(),
+            value("TouchPad1Position").As<Vec2>().x, value("TouchPad1Position").As<Vec2>().y,
+            value("BumperButton").As<uint8_t>(), value("Menu").As<uint8_t>());
     } else if (id == 2) {
         const Floats3 p = value("Device - Position").As<Floats3>();
         const EyesValue eyes = value("Eyes").As<EyesValue>();
-        std::printf(" tracking %-8s pos (%6.3f %6.3f %6.3f) confidence %.2f eyes: fixation "
-                    "(%6.3f %6.3f %6.3f) open %.0f/%.0f\n",
-                    TrackingName(value("TrackingState").As<uint32_t>()), p.v[0], p.v[1], p.v[2],
-                    value("Confidence").As<float>(), eyes.fixationPoint[0], eyes.fixationPoint[1],
-                    eyes.fixationPoint[2], eyes.leftOpenness, eyes.rightOpenness);
+        std::printf(
+            " tracking %-8s pos (%6.3f %6.3f %6.3f) confidence %.2f eyes: fixation "
+            "(%6.3f %6.3f %6.3f) open %.0f/%.0f\n",
+            TrackingName(value("TrackingState").As<uint32_t>()), p.v[0], p.v[1], p.v[2],
+            value("Confidence").As<float>(), eyes.fixationPoint[0], eyes.fixationPoint[1],
+            eyes.fixationPoint[2], eyes.leftOpenness, eyes.rightOpenness);
     } else {
         const Floats3 c = value("Center").As<Floats3>();
         const bool tracked = value("IsTracked").As<uint8_t>() != 0;
         std::printf(" tracked %u confidence %.2f bones this frame %2u of %u", tracked,
-                    value("HandConfidence").As<float>(), BonesWritten(device, before), kBonesPerHand);
+                    value("HandConfidence").As<float>(), BonesWritten(device, before),
+                    kBonesPerHand);
         if (tracked) std::printf(", centre (%6.3f %6.3f %6.3f)", c.v[0], c.v[1], c.v[2]);
         std::printf("\n");
     }
@@ -99,7 +102,8 @@ void PrintDevices(const veyrahost::InputClient& client, const Snapshot& before, 
 void RunInputDemo(const veyrahost::HostSimulator& host) {
     std::printf("input:\n");
     using Switch = void (*)(uint8_t);
-    auto handGestures = reinterpret_cast<Switch>(host.FindExport("Veyra_GesturesSetHandGesturesEnabled"));
+    auto handGestures =
+        reinterpret_cast<Switch>(host.FindExport("Veyra_GesturesSetHandGesturesEnabled"));
     auto eyeTracker = reinterpret_cast<Switch>(host.FindExport("Veyra_InputSetEyeTrackerActive"));
     auto controllerTracker =
         reinterpret_cast<Switch>(host.FindExport("Veyra_InputSetControllerTrackerActive"));
@@ -122,15 +126,17 @@ void RunInputDemo(const veyrahost::HostSimulator& host) {
 
     for (uint32_t frame = 1; frame <= kFrames; ++frame) {
         sim_advance_time(kFrameNanoseconds);
-        if (frame == 40) sim_controller_connect(1);         // delivered on the device's thread
-        if (frame == 90) sim_controller_button(0, 4, 0);    // menu released
+        if (frame == 40) sim_controller_connect(1);       // delivered on the device's thread
+        if (frame == 90) sim_controller_button(0, 4, 0);  // menu released
         if (frame == 40 || frame == 90) sim_input_wait_idle();
         const Snapshot before = Devices(client);
         client.Frame(false);  // no display here: the regular update's values
         switch (frame) {
             case 2: PrintDevices(client, before, frame, "headset, controller 0, hands"); break;
             case 41: PrintDevices(client, before, frame, "controller 1 connected"); break;
-            case 90: PrintDevices(client, before, frame, "menu released: pressed this frame"); break;
+            case 90:
+                PrintDevices(client, before, frame, "menu released: pressed this frame");
+                break;
             case 91: PrintDevices(client, before, frame, "and released again"); break;
             case kFrames: PrintDevices(client, before, frame, ""); break;
         }

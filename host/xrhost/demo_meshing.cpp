@@ -90,7 +90,8 @@ void RunMeshingDemo(const veyrahost::HostSimulator& host, const std::string& ply
         size_t changed = 0;
         for (const MeshInfo& info : infos.infos) {
             auto found = received.find(info.id);
-            veyrahost::MeshOutput mesh = found != received.end() ? found->second : veyrahost::MeshOutput{};
+            veyrahost::MeshOutput mesh =
+                found != received.end() ? found->second : veyrahost::MeshOutput{};
             if (info.changed != 0 || found == received.end()) {
                 ++changed;
                 if (client.AcquireMesh(info.id, &mesh) == 0) ++acquired;

@@ -11,9 +11,9 @@ struct XrHostOptions {
     uint32_t frames = 0;     // frames to drive once the demo runs frames
     bool printTrace = true;  // echo trace lines as they arrive
     bool remoteConfigured = false;
-    std::string meshPly = "room_mesh.ply";  // where the meshing section writes the room
+    std::string meshPly = "room_mesh.ply";     // where the meshing section writes the room
     std::string displayPng = "display_layer";  // + "0.png", "1.png": the display's last frame
-    veyrahost::HostConfig host;  // interfaces offered, renderer id
+    veyrahost::HostConfig host;                // interfaces offered, renderer id
 };
 
 // False, with a message in `error`, on a bad command line; `help` set when

@@ -21,7 +21,8 @@ uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc = 0) {
 }
 
 void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
 void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
@@ -64,7 +65,7 @@ bool WritePng(const std::string& path, uint32_t width, uint32_t height,
     std::vector<uint8_t> raw;
     raw.reserve((size_t{width} * 4 + 1) * height);
     for (uint32_t row = 0; row < height; ++row) {
-        raw.push_back(0);  // no filter
+        raw.push_back(0);                                                          // no filter
         const uint8_t* line = rgba.data() + size_t{height - 1 - row} * width * 4;  // top row first
         raw.insert(raw.end(), line, line + size_t{width} * 4);
     }

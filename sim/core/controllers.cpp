@@ -50,7 +50,8 @@ struct Controllers {
 sim::DeviceState<Controllers> g_Controllers;
 
 FrameUid StreamFrame(uint32_t hardwareIndex, uint32_t stream) {
-    return FrameUid{0x4354524Cull /* "CTRL" */, hardwareIndex * kControllerStreamCount + stream + 1};
+    return FrameUid{0x4354524Cull /* "CTRL" */,
+                    hardwareIndex * kControllerStreamCount + stream + 1};
 }
 
 // The controllers are held in front of the walking head; each stream sits a
@@ -146,7 +147,8 @@ extern "C" uint32_t simdevice_controller_destroy(uint64_t tracker) {
     if (controllers.trackers.erase(tracker) == 0) return kPlatformInvalidParam;
     if (controllers.trackers.empty()) {
         for (uint32_t h = 0; h < 2; ++h) {
-            for (uint32_t s = 0; s < kControllerStreamCount; ++s) sim::RemoveFrame(lock, StreamFrame(h, s));
+            for (uint32_t s = 0; s < kControllerStreamCount; ++s)
+                sim::RemoveFrame(lock, StreamFrame(h, s));
         }
     }
     return kPlatformOk;
@@ -225,8 +227,8 @@ extern "C" void sim_controller_set_stream(uint8_t hardwareIndex, uint32_t stream
     g_Controllers.Get(lock).streams[hardwareIndex][stream] = {valid, mode};
 }
 
-extern "C" void sim_controller_stream_frame(uint8_t hardwareIndex, uint32_t stream,
-                                            uint64_t* first, uint64_t* second) {
+extern "C" void sim_controller_stream_frame(uint8_t hardwareIndex, uint32_t stream, uint64_t* first,
+                                            uint64_t* second) {
     const FrameUid frame = StreamFrame(hardwareIndex, stream);
     if (first != nullptr) *first = frame.first;
     if (second != nullptr) *second = frame.second;

@@ -52,7 +52,8 @@ extern "C" uint32_t simdevice_eye_create(uint64_t* out) {
     EyeSim& eyes = g_Eyes.Get(lock);
     if (eyes.trackers.empty()) {
         for (uint32_t which = 0; which < 3; ++which) {
-            sim::SetFramePath(lock, EyeFrame(which), [which](uint64_t ns) { return EyePath(which, ns); });
+            sim::SetFramePath(lock, EyeFrame(which),
+                              [which](uint64_t ns) { return EyePath(which, ns); });
         }
     }
     eyes.trackers.insert(handle);

@@ -63,7 +63,8 @@ std::vector<CapturedFrame> CaptureFrames(const DeviceLock& lock, uint64_t nanose
     return captured;
 }
 
-void CaptureFramesInto(const DeviceLock& lock, uint64_t nanoseconds, std::vector<CapturedFrame>* out) {
+void CaptureFramesInto(const DeviceLock& lock, uint64_t nanoseconds,
+                       std::vector<CapturedFrame>* out) {
     out->clear();
     for (const FrameEntry& entry : g_Frames.Get(lock).frames) {
         out->push_back({entry.id, entry.path(nanoseconds)});
@@ -87,7 +88,7 @@ PlatformTransform HeadPathTransform(uint64_t nanoseconds) {
     PlatformTransform transform{};
     transform.rotation[1] = static_cast<float>(std::sin(yaw / 2));
     transform.rotation[3] = static_cast<float>(std::cos(yaw / 2));
-    transform.position[0] = static_cast<float>(0.25 * std::sin(0.8 * t));   // sway
+    transform.position[0] = static_cast<float>(0.25 * std::sin(0.8 * t));        // sway
     transform.position[1] = static_cast<float>(1.6 + 0.01 * std::sin(4.0 * t));  // step bob
     transform.position[2] = static_cast<float>(-0.5 * t);  // walks forward at 0.5 m/s
     return transform;

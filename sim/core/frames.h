@@ -30,7 +30,8 @@ void RemoveFrame(const DeviceLock& lock, FrameUid id);
 // Every frame's transform at `nanoseconds`, in the order the frames were added.
 std::vector<CapturedFrame> CaptureFrames(const DeviceLock& lock, uint64_t nanoseconds);
 // The same into `out`, reusing its storage.
-void CaptureFramesInto(const DeviceLock& lock, uint64_t nanoseconds, std::vector<CapturedFrame>* out);
+void CaptureFramesInto(const DeviceLock& lock, uint64_t nanoseconds,
+                       std::vector<CapturedFrame>* out);
 // One frame's transform at `nanoseconds`, without allocating; false when the
 // table lacks the frame.
 bool TryFrameTransform(const DeviceLock& lock, FrameUid id, uint64_t nanoseconds,

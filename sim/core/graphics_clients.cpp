@@ -7,10 +7,10 @@
 #include "simdevice/vendor_hooks.h"
 
 using sim::Client;
-using sim::Graphics;
-using sim::g_Graphics;
-using sim::FindClient;
 using sim::FillExtent;
+using sim::FindClient;
+using sim::g_Graphics;
+using sim::Graphics;
 using sim::UpdateHead;
 
 extern "C" void simdevice_graphics_target_size(uint32_t* width, uint32_t* height) {
@@ -68,7 +68,8 @@ extern "C" uint32_t simdevice_graphics_render_targets(uint64_t handle, void* out
     return kPlatformOk;
 }
 
-extern "C" uint32_t simdevice_graphics_clip_extents(uint64_t handle, const void* params, void* out) {
+extern "C" uint32_t simdevice_graphics_clip_extents(uint64_t handle, const void* params,
+                                                    void* out) {
     const uint64_t now = sim_time_ns();
     const sim::DeviceLock lock = sim::LockDevice();
     Graphics& graphics = g_Graphics.Get(lock);

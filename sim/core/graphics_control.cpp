@@ -3,8 +3,8 @@
 
 #include "graphics_device.h"
 
-using sim::Graphics;
 using sim::g_Graphics;
+using sim::Graphics;
 
 extern "C" void sim_graphics_set_target_size(uint32_t width, uint32_t height) {
     const sim::DeviceLock lock = sim::LockDevice();
@@ -44,4 +44,3 @@ extern "C" void sim_graphics_last_frame_parameters(void* out32) {
     const sim::DeviceLock lock = sim::LockDevice();
     std::memcpy(out32, &g_Graphics.Get(lock).lastParameters, sizeof(FrameParameters));
 }
-

@@ -4,13 +4,13 @@
 #include "simdevice/control.h"
 #include "simdevice/vendor_hooks.h"
 
-using sim::Client;
-using sim::Graphics;
-using sim::g_Graphics;
-using sim::FindClient;
-using sim::UpdateHead;
 using sim::CameraTransform;
+using sim::Client;
+using sim::FindClient;
+using sim::g_Graphics;
+using sim::Graphics;
 using sim::Perspective;
+using sim::UpdateHead;
 
 extern "C" uint32_t simdevice_graphics_timing_hint(uint64_t handle, uint32_t hint) {
     const sim::DeviceLock lock = sim::LockDevice();
@@ -93,4 +93,3 @@ extern "C" uint32_t simdevice_graphics_end_frame(uint64_t handle, uint64_t frame
     ++graphics.stats.framesEnded;
     return kPlatformOk;
 }
-

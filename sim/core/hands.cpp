@@ -157,7 +157,8 @@ extern "C" uint32_t simdevice_hand_static_data(uint64_t tracker, void* out) {
     for (uint32_t hand = 0; hand < 2; ++hand) {
         HandStaticBlock& block = data->hands[hand];
         KeyPointRecord* points[kKeyPointCount];
-        for (uint32_t point = 0; point < 20; ++point) points[point] = &block.fingers[point / 4][point % 4];
+        for (uint32_t point = 0; point < 20; ++point)
+            points[point] = &block.fingers[point / 4][point % 4];
         points[20] = &block.wristCenter;
         points[21] = &block.wristUlnar;
         points[22] = &block.wristRadial;

@@ -73,7 +73,8 @@ void Deliver(const ControllerCallbacks& callbacks, void* user, const ControllerE
             break;
         }
         case ControllerEvent::kButtonDown:
-            if (callbacks.OnButtonDown != nullptr) callbacks.OnButtonDown(event.id, event.code, user);
+            if (callbacks.OnButtonDown != nullptr)
+                callbacks.OnButtonDown(event.id, event.code, user);
             break;
         case ControllerEvent::kButtonUp:
             if (callbacks.OnButtonUp != nullptr) callbacks.OnButtonUp(event.id, event.code, user);
@@ -175,7 +176,8 @@ extern "C" uint32_t simdevice_input_set_callbacks(uint64_t input, const void* ca
     if (service == nullptr) return kPlatformInvalidParam;
     std::lock_guard<std::mutex> guard(service->mutex);
     service->hasCallbacks = callbacks != nullptr;
-    if (callbacks != nullptr) std::memcpy(&service->callbacks, callbacks, sizeof(ControllerCallbacks));
+    if (callbacks != nullptr)
+        std::memcpy(&service->callbacks, callbacks, sizeof(ControllerCallbacks));
     service->user = user;
     if (!service->thread.joinable() && !service->stopping) {
         // The thread keeps its service alive, also when detached.

@@ -163,4 +163,3 @@ extern "C" uint32_t simdevice_meshing_free_resource(uint64_t client, const uint6
     m.requests.erase(found);
     return kPlatformOk;
 }
-

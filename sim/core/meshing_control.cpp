@@ -36,7 +36,8 @@ extern "C" uint8_t sim_meshing_room_complete(void) {
     const sim::Meshing& m = sim::MeshingState(lock);
     if (!m.boundsRequested || m.inBounds == 0 || m.known.size() != m.inBounds) return 0;
     for (const auto& [id, block] : m.known) {
-        if (block.reported != sim::kFinalRefinement || block.delivered != int32_t{sim::kFinalRefinement}) {
+        if (block.reported != sim::kFinalRefinement ||
+            block.delivered != int32_t{sim::kFinalRefinement}) {
             return 0;
         }
     }
@@ -72,4 +73,3 @@ extern "C" uint32_t sim_meshing_client_flags(void) {
     const sim::DeviceLock lock = sim::LockDevice();
     return sim::MeshingState(lock).clientFlags;
 }
-

@@ -12,7 +12,6 @@ namespace {
 
 constexpr float kScanOrigin[3] = {0.0f, 1.5f, 0.0f};
 
-
 // v rotated by the inverse of the unit quaternion q (x, y, z, w).
 void InverseRotate(const float q[4], const float v[3], float out[3]) {
     const float x = -q[0], y = -q[1], z = -q[2], w = q[3];

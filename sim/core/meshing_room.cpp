@@ -28,17 +28,17 @@ struct Box {
 constexpr float kHalf = 2.5f;    // the room spans -2.5 to 2.5 in x and z
 constexpr float kHeight = 2.5f;  // and 0 to 2.5 in y
 constexpr Box kFurniture[] = {
-    {{0.5f, 0.0f, -1.8f}, {1.7f, 0.75f, -1.0f}},   // table
-    {{-2.3f, 0.0f, -0.5f}, {-1.3f, 0.8f, 1.5f}},   // sofa
-    {{1.8f, 0.0f, 0.5f}, {2.4f, 1.9f, 1.5f}},      // shelf
+    {{0.5f, 0.0f, -1.8f}, {1.7f, 0.75f, -1.0f}},  // table
+    {{-2.3f, 0.0f, -0.5f}, {-1.3f, 0.8f, 1.5f}},  // sofa
+    {{1.8f, 0.0f, 0.5f}, {2.4f, 1.9f, 1.5f}},     // shelf
 };
 
 std::vector<Surface> BuildSurfaces() {
     std::vector<Surface> s;
-    s.push_back({1, 0.0f, 1, -kHalf, kHalf, -kHalf, kHalf});          // floor (u z, v x)
-    s.push_back({0, -kHalf, 1, 0.0f, kHeight, -kHalf, kHalf});        // walls x (u y, v z)
+    s.push_back({1, 0.0f, 1, -kHalf, kHalf, -kHalf, kHalf});    // floor (u z, v x)
+    s.push_back({0, -kHalf, 1, 0.0f, kHeight, -kHalf, kHalf});  // walls x (u y, v z)
     s.push_back({0, kHalf, -1, 0.0f, kHeight, -kHalf, kHalf});
-    s.push_back({2, -kHalf, 1, -kHalf, kHalf, 0.0f, kHeight});        // walls z (u x, v y)
+    s.push_back({2, -kHalf, 1, -kHalf, kHalf, 0.0f, kHeight});  // walls z (u x, v y)
     s.push_back({2, kHalf, -1, -kHalf, kHalf, 0.0f, kHeight});
     for (const Box& b : kFurniture) {
         s.push_back({1, b.max[1], 1, b.min[2], b.max[2], b.min[0], b.max[0]});  // top
@@ -96,8 +96,10 @@ std::vector<RoomCell> BuildCells() {
 
 void AddSurface(const Surface& s, float u0, float u1, float v0, float v1, uint32_t perMetre,
                 uint32_t refinement, bool pointCloud, BlockGeometry* out) {
-    const uint32_t nu = std::max(1u, static_cast<uint32_t>(std::ceil((u1 - u0) * perMetre - 1e-3f)));
-    const uint32_t nv = std::max(1u, static_cast<uint32_t>(std::ceil((v1 - v0) * perMetre - 1e-3f)));
+    const uint32_t nu =
+        std::max(1u, static_cast<uint32_t>(std::ceil((u1 - u0) * perMetre - 1e-3f)));
+    const uint32_t nv =
+        std::max(1u, static_cast<uint32_t>(std::ceil((v1 - v0) * perMetre - 1e-3f)));
     const int ua = (s.axis + 1) % 3, va = (s.axis + 2) % 3;
     const uint32_t first = static_cast<uint32_t>(out->vertices.size() / 3);
     static constexpr float kBase[] = {0.3f, 0.6f, 0.9f};

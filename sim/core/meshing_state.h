@@ -35,8 +35,8 @@ struct Request {
 
 struct KnownBlock {
     uint32_t firstSeen = 0;
-    uint32_t reported = 0;       // refinement last reported by an info result
-    int32_t delivered = -1;      // refinement last delivered by a mesh result
+    uint32_t reported = 0;   // refinement last reported by an info result
+    int32_t delivered = -1;  // refinement last delivered by a mesh result
 };
 
 struct Meshing {

@@ -16,6 +16,5 @@ template <typename Body>
 void Guarded(Body&& body) noexcept {
     try {
         body();
-    } catch (...) {
-    }
+    } catch (...) {}
 }

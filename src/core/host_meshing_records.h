@@ -44,8 +44,8 @@ enum MeshTopology : uint32_t {
 
 // The arrays of one mesh, handed to SubmitMeshData; the host copies them.
 struct MeshDescriptor {
-    const float* vertices;   // 3 floats per vertex
-    const float* normals;    // null when the mesh has none
+    const float* vertices;      // 3 floats per vertex
+    const float* normals;       // null when the mesh has none
     const void* attributes[3];  // always null
     const uint16_t* indices;
     uint64_t vertexCount;

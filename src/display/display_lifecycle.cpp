@@ -21,7 +21,7 @@ GraphicsThreadProvider* NewRecord(HostDisplay* hostDisplay, std::shared_ptr<Disp
     state->m_HeadTracking = AcquireHeadTrackingDataSource();
     state->m_SinglePass = true;
     g_RecordStorage = GraphicsThreadProvider{provider.release(), StartOnGraphicsThread, SubmitFrame,
-                                             PrepareNextFrame, StopOnGraphicsThread, nullptr};
+                                             PrepareNextFrame,   StopOnGraphicsThread,  nullptr};
     return &g_RecordStorage;
 }
 

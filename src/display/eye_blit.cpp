@@ -10,12 +10,14 @@ bool BlitEye(GraphicsClient& client, GraphicsFrame& frame, uint32_t eye) {
 
     HostTextureDesc desc{};
     const HostLink* link = client.m_HostLink.get();
-    const bool found = link != nullptr && link->hostDisplay != nullptr &&
-                       link->hostDisplay->QueryTextureDesc != nullptr && eye < 2 &&
-                       link->hostDisplay->QueryTextureDesc(
-                           link->subsystemHandle, client.m_Textures.m_EyeTextureIds[eye], &desc) == 0;
+    const bool found =
+        link != nullptr && link->hostDisplay != nullptr &&
+        link->hostDisplay->QueryTextureDesc != nullptr && eye < 2 &&
+        link->hostDisplay->QueryTextureDesc(link->subsystemHandle,
+                                            client.m_Textures.m_EyeTextureIds[eye], &desc) == 0;
     if (!found) {
-        Log(kLogError, "[XR::Display] unable to blit to ml texture: xr texture desc lookup failed\n");
+        Log(kLogError,
+            "[XR::Display] unable to blit to ml texture: xr texture desc lookup failed\n");
         return false;
     }
     return client.m_Blitter->Blit(static_cast<uint32_t>(desc.color),

@@ -60,8 +60,8 @@ private:
                                        int32_t, int32_t, uint32_t mask, uint32_t filter);
     using CheckFramebufferStatusFn = uint32_t (*)(uint32_t target);
     using DeleteFramebuffersFn = void (*)(int32_t count, const uint32_t* framebuffers);
-    using FramebufferTextureFn = void (*)(uint32_t target, uint32_t attachment,
-                                          uint32_t texture, int32_t level);
+    using FramebufferTextureFn = void (*)(uint32_t target, uint32_t attachment, uint32_t texture,
+                                          int32_t level);
     using FramebufferTextureLayerFn = void (*)(uint32_t target, uint32_t attachment,
                                                uint32_t texture, int32_t level, int32_t layer);
     using GenFramebuffersFn = void (*)(int32_t count, uint32_t* framebuffers);

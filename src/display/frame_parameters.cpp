@@ -6,8 +6,8 @@
 namespace {
 
 // Starting values; they stand only where a name is missing from the table.
-thread_local FrameParameters t_FrameParameters{
-    2, 0.5f, 1000.0f, 1.0f, 1000.0f, 1.0f, 0, 0, {0, 0}, 0};
+thread_local FrameParameters t_FrameParameters{2,    0.5f, 1000.0f, 1.0f,   1000.0f,
+                                               1.0f, 0,    0,       {0, 0}, 0};
 
 }  // namespace
 

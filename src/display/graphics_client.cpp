@@ -35,7 +35,8 @@ bool CreateGraphicsClient(uint32_t renderer, const GraphicsClientOptions* option
 
     // The vendor takes no GL context of ours: always the invalid handle.
     PlatformHandle handle = kInvalidPlatformHandle;
-    const PlatformResult result = api->MLGraphicsCreateClientGL(options, kInvalidPlatformHandle, &handle);
+    const PlatformResult result =
+        api->MLGraphicsCreateClientGL(options, kInvalidPlatformHandle, &handle);
     // A client created over a live one gives the old one back first. Either
     // way it starts again empty: a texture set that never became ready kept
     // the ids of an earlier setup, which must not be destroyed or handed out

@@ -25,8 +25,8 @@ int32_t StartGraphicsClient(DisplayProvider& provider, GraphicsThreadStartRecord
         return 1;
     }
     // 5.
-    client.m_HostLink = std::make_unique<HostLink>(
-        HostLink{provider.m_SubsystemHandle, provider.m_HostDisplay});
+    client.m_HostLink =
+        std::make_unique<HostLink>(HostLink{provider.m_SubsystemHandle, provider.m_HostDisplay});
     // 6.
     RenderTargetsInfo info{};
     if (client.m_Api->MLGraphicsGetRenderTargets(client.m_Handle, &info) != kPlatformOk) {
@@ -50,7 +50,8 @@ int32_t StartGraphicsClient(DisplayProvider& provider, GraphicsThreadStartRecord
     const ClipExtentsParams params{1};
     ClipExtents extents{};
     extents.version = 1;
-    if (client.m_Api->MLGraphicsGetClipExtentsEx(client.m_Handle, &params, &extents) != kPlatformOk) {
+    if (client.m_Api->MLGraphicsGetClipExtentsEx(client.m_Handle, &params, &extents) !=
+        kPlatformOk) {
         Log(kLogError, "[XR::Display] Failed to retrieve clip extents\n");
         ReleaseGraphicsClient(client);
         return 1;

@@ -62,8 +62,7 @@ bool EndEye(GraphicsClient& client, GraphicsFrame& frame, uint32_t eye) {
     const uint32_t renderer = CurrentRenderer();
     if (IsOpenGLRenderer(renderer)) {
         switch (frame.m_PassMode) {
-            case kPassModeSignalOnly:
-                return Signal(client, frame, eye);
+            case kPassModeSignalOnly: return Signal(client, frame, eye);
             case kPassModeBlit:
                 if (!BlitEye(client, frame, eye)) {
                     Log(kLogError,
@@ -71,9 +70,7 @@ bool EndEye(GraphicsClient& client, GraphicsFrame& frame, uint32_t eye) {
                     return false;
                 }
                 return Signal(client, frame, eye);
-            default:
-                Log(kLogError, "unexpected number of render passes!\n");
-                return false;
+            default: Log(kLogError, "unexpected number of render passes!\n"); return false;
         }
     }
     if (renderer == 21) {
@@ -86,15 +83,15 @@ bool EndEye(GraphicsClient& client, GraphicsFrame& frame, uint32_t eye) {
 
 bool EndFrame(GraphicsClient& client, GraphicsFrame& frame) {
     if (!client.HasHandle() || !client.m_Api) {
-        Log(kLogError,
-            "[XR::Display] graphics::end_frame failed because the client isn't valid\n");
+        Log(kLogError, "[XR::Display] graphics::end_frame failed because the client isn't valid\n");
         return false;
     }
     if (!frame.Valid()) {
         Log(kLogError, "[XR::Display] graphics::end_frame failed because the frame isn't valid\n");
         return false;
     }
-    const PlatformResult result = client.m_Api->MLGraphicsEndFrame(client.m_Handle, frame.m_Info.frame);
+    const PlatformResult result =
+        client.m_Api->MLGraphicsEndFrame(client.m_Handle, frame.m_Info.frame);
     frame.Clear();
     return result == kPlatformOk;
 }

@@ -53,7 +53,8 @@ bool LegacyGraphicsContext::TryOpen() {
 bool LegacyGraphicsContext::TryAcquireFrame(const float* values, LegacyFrameInfo* info) {
     if (!IsOpen()) return false;
     float useLegacy = 0.0f;
-    if (values != nullptr && Veyra_RenderingTryGetParameter("UseLegacyFrameParameters", &useLegacy) &&
+    if (values != nullptr &&
+        Veyra_RenderingTryGetParameter("UseLegacyFrameParameters", &useLegacy) &&
         IsFlagSet(useLegacy)) {
         Veyra_RenderingSetParameter("FarClipDistance", values[0]);
         Veyra_RenderingSetParameter("NearClipDistance", values[2]);
@@ -97,7 +98,8 @@ bool LegacyGraphicsContext::ReleaseFrame(LegacyFrameInfo* info) {
 
 bool LegacyGraphicsContext::GetCullingExtents(LegacyCullingExtents* out) {
     if (!IsOpen()) return false;
-    if (m_Client.m_Api->MLGraphicsGetClipExtents(m_Client.m_Handle, &m_ClipExtents) != kPlatformOk) {
+    if (m_Client.m_Api->MLGraphicsGetClipExtents(m_Client.m_Handle, &m_ClipExtents) !=
+        kPlatformOk) {
         return false;
     }
     // The record has room for two cameras; a larger count is not passed on.

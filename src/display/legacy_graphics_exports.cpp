@@ -8,7 +8,9 @@
 
 namespace {
 
-LegacyGraphicsContext* AsContext(void* handle) { return static_cast<LegacyGraphicsContext*>(handle); }
+LegacyGraphicsContext* AsContext(void* handle) {
+    return static_cast<LegacyGraphicsContext*>(handle);
+}
 
 uint8_t AsByte(bool value) { return value ? 1 : 0; }
 
@@ -43,7 +45,8 @@ VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsAcquireFrame(void* context, const float
                                                       void* info) {
     if (context == nullptr || info == nullptr) return 0;
     return Guarded<uint8_t>(0, [&] {
-        return AsByte(AsContext(context)->TryAcquireFrame(values, static_cast<LegacyFrameInfo*>(info)));
+        return AsByte(
+            AsContext(context)->TryAcquireFrame(values, static_cast<LegacyFrameInfo*>(info)));
     });
 }
 

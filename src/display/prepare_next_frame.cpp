@@ -26,8 +26,8 @@ void FillCullingPass(DisplayState& state, ClipPlanes planes, CullingPass& cullin
         const Vec3f wp{cp.x + r.x, cp.y + r.y, cp.z + r.z};
         const Quatf wq = Multiply(RotationOf(view.pose), c);
         const Quatf ci = Conjugate(c);
-        culling.pose = MakePose(Rotate(ci, Vec3f{wp.x - cp.x, wp.y - cp.y, wp.z - cp.z}),
-                                Multiply(ci, wq));
+        culling.pose =
+            MakePose(Rotate(ci, Vec3f{wp.x - cp.x, wp.y - cp.y, wp.z - cp.z}), Multiply(ci, wq));
     }
     SetDepthTerms(state.m_Views[kCombinedView].projection, planes);
     culling.projection = state.m_Views[kCombinedView].projection;

@@ -22,7 +22,8 @@ const void* HandOut(const std::vector<Event>& events, uint32_t* count, uint32_t*
 
 VEYRA_EXPORT uint8_t Veyra_GesturesCreate() {
     return Guarded<uint8_t>(0, [] {
-        return uint8_t{g_GestureState.ApplyHandTrackingConfiguration(kDefaultHandTrackingConfiguration)};
+        return uint8_t{
+            g_GestureState.ApplyHandTrackingConfiguration(kDefaultHandTrackingConfiguration)};
     });
 }
 
@@ -40,9 +41,8 @@ VEYRA_EXPORT uint8_t Veyra_GesturesUpdateConfiguration(const void* record) {
     if (record == nullptr) return 0;
     HandTrackingConfiguration configuration;
     std::memcpy(&configuration, record, sizeof configuration);
-    return Guarded<uint8_t>(0, [&] {
-        return uint8_t{g_GestureState.ApplyHandTrackingConfiguration(configuration)};
-    });
+    return Guarded<uint8_t>(
+        0, [&] { return uint8_t{g_GestureState.ApplyHandTrackingConfiguration(configuration)}; });
 }
 
 VEYRA_EXPORT void Veyra_GesturesStart() { g_GestureState.Start(); }
@@ -68,7 +68,8 @@ VEYRA_EXPORT uint8_t Veyra_GesturesIsHandGesturesEnabled() {
 }
 
 // Null when the count is 0; valid until the next call of this export.
-VEYRA_EXPORT const void* Veyra_GesturesGetKeyPoseGestureEventsPtr(uint32_t* count, uint32_t* stride) {
+VEYRA_EXPORT const void* Veyra_GesturesGetKeyPoseGestureEventsPtr(uint32_t* count,
+                                                                  uint32_t* stride) {
     if (count != nullptr) *count = 0;
     return Guarded<const void*>(nullptr, [&] {
         auto read = [](uint32_t hand, uint32_t* keyPose) {
@@ -79,9 +80,9 @@ VEYRA_EXPORT const void* Veyra_GesturesGetKeyPoseGestureEventsPtr(uint32_t* coun
 }
 
 // Null when the count is 0; valid until the next call of this export.
-VEYRA_EXPORT const void* Veyra_GesturesGetTouchpadGestureEventsPtr(uint32_t* count, uint32_t* stride) {
+VEYRA_EXPORT const void* Veyra_GesturesGetTouchpadGestureEventsPtr(uint32_t* count,
+                                                                   uint32_t* stride) {
     if (count != nullptr) *count = 0;
-    return Guarded<const void*>(nullptr, [&] {
-        return HandOut(g_GestureState.PublishTouchpadEvents(), count, stride);
-    });
+    return Guarded<const void*>(
+        nullptr, [&] { return HandOut(g_GestureState.PublishTouchpadEvents(), count, stride); });
 }

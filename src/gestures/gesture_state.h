@@ -64,7 +64,7 @@ public:
     std::mutex m_EventLock;
     std::vector<TouchpadGestureEvent> m_PublishedTouchpadEvents;  // guarded by m_EventLock
     std::vector<TouchpadGestureEvent> m_PendingTouchpadEvents;    // guarded by m_EventLock
-    uint32_t m_PreviousKeyPose[2]{kNoKeyPose, kNoKeyPose};  // left, right
+    uint32_t m_PreviousKeyPose[2]{kNoKeyPose, kNoKeyPose};        // left, right
     GestureId m_NextGestureId{0, 1};
     GestureId m_CurrentGestureId[2]{};
     std::shared_ptr<HandTrackingDataSource> m_HandSource;

@@ -34,15 +34,17 @@ void GestureState::KeyPoseStep(KeyPoseReader read, uint32_t hand) {
     // 3.
     if (keyPose == m_PreviousKeyPose[hand]) return;
     // 4. The held gesture ends.
-    m_KeyPoseEvents.push_back(KeyPoseGestureEvent{m_CurrentGestureId[hand], kGestureEventEnd,
+    m_KeyPoseEvents.push_back(KeyPoseGestureEvent{m_CurrentGestureId[hand],
+                                                  kGestureEventEnd,
                                                   m_PreviousKeyPose[hand],
-                                                  static_cast<int32_t>(hand), {}});
+                                                  static_cast<int32_t>(hand),
+                                                  {}});
     // 5.
     m_CurrentGestureId[hand] = m_NextGestureId;
     AdvanceGestureId(m_NextGestureId);
     // 6. The new one starts.
-    m_KeyPoseEvents.push_back(KeyPoseGestureEvent{m_CurrentGestureId[hand], kGestureEventStart,
-                                                  keyPose, static_cast<int32_t>(hand), {}});
+    m_KeyPoseEvents.push_back(KeyPoseGestureEvent{
+        m_CurrentGestureId[hand], kGestureEventStart, keyPose, static_cast<int32_t>(hand), {}});
     // 7.
     m_PreviousKeyPose[hand] = keyPose;
 }

@@ -31,9 +31,8 @@ void Append(ArenaArray<T>& array, const T& value) {
 ImageChanges* NewImageChanges() {
     void* block = ArenaAllocate(alignof(ImageChanges), sizeof(ImageChanges));
     if (block == nullptr) return nullptr;
-    return new (block) ImageChanges{{nullptr, nullptr, nullptr},
-                                    {nullptr, nullptr, nullptr},
-                                    {nullptr, nullptr, nullptr}};
+    return new (block) ImageChanges{
+        {nullptr, nullptr, nullptr}, {nullptr, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 #include "imagetracking/reference_image_record.h"
 
 VEYRA_EXPORT void* Veyra_ImageDatabase_Construct() {
-    return Guarded(static_cast<void*>(nullptr), [] { return static_cast<void*>(ImageDatabase::Create()); });
+    return Guarded(static_cast<void*>(nullptr),
+                   [] { return static_cast<void*>(ImageDatabase::Create()); });
 }
 
 VEYRA_EXPORT uint8_t Veyra_ImageDatabase_AddImage(void* database, void* provider,
@@ -22,8 +23,7 @@ VEYRA_EXPORT uint8_t Veyra_ImageDatabase_AddImage(void* database, void* provider
     if (database == nullptr || provider == nullptr || record == nullptr) return 0;
     return Guarded(uint8_t{0}, [&] {
         return uint8_t{static_cast<ImageDatabase*>(database)->AddImage(
-            *static_cast<ImageTrackingProvider*>(provider), *record, pixels, width, height,
-            name)};
+            *static_cast<ImageTrackingProvider*>(provider), *record, pixels, width, height, name)};
     });
 }
 

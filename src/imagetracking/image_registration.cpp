@@ -18,9 +18,8 @@ float LargerSide(const ReferenceImageRecord& record) {
 
 }  // namespace
 
-bool ImageTrackingProvider::TryRegisterImage(const ReferenceImageRecord& record,
-                                             const void* pixels, uint32_t width,
-                                             uint32_t height, const char* name) {
+bool ImageTrackingProvider::TryRegisterImage(const ReferenceImageRecord& record, const void* pixels,
+                                             uint32_t width, uint32_t height, const char* name) {
     // 1.
     const PlatformHandle tracker = TrackerHandle();
     if (tracker == kInvalidPlatformHandle) {

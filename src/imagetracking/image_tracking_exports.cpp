@@ -37,7 +37,8 @@ VEYRA_EXPORT void Veyra_ImageTracking_Destroy(void* provider) {
 
 VEYRA_EXPORT uint8_t Veyra_ImageTracking_TryCreateNativeTracker(void* provider) {
     if (provider == nullptr) return 0;
-    return Guarded(uint8_t{0}, [&] { return uint8_t{AsProvider(provider)->TryCreateNativeTracker()}; });
+    return Guarded(uint8_t{0},
+                   [&] { return uint8_t{AsProvider(provider)->TryCreateNativeTracker()}; });
 }
 
 VEYRA_EXPORT uint8_t Veyra_ImageTracking_IsNativeTrackerHandleValid(void* provider) {
@@ -52,14 +53,15 @@ VEYRA_EXPORT void Veyra_ImageTracking_SetDatabase(void* provider, void* database
 
 // Switches the automatic policy off first, whatever the outcome; a null
 // textureGuid then gives false.
-VEYRA_EXPORT uint8_t Veyra_ImageTracking_TrySetReferenceImageStationary(
-    void* provider, const Guid128* textureGuid, uint8_t stationary) {
+VEYRA_EXPORT uint8_t Veyra_ImageTracking_TrySetReferenceImageStationary(void* provider,
+                                                                        const Guid128* textureGuid,
+                                                                        uint8_t stationary) {
     if (provider == nullptr) return 0;
     AsProvider(provider)->SetAutomaticStationaryPolicy(false);
     if (textureGuid == nullptr) return 0;
     return Guarded(uint8_t{0}, [&] {
-        return uint8_t{AsProvider(provider)->TrySetReferenceImageStationary(*textureGuid,
-                                                                            stationary != 0)};
+        return uint8_t{
+            AsProvider(provider)->TrySetReferenceImageStationary(*textureGuid, stationary != 0)};
     });
 }
 

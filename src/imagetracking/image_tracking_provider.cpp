@@ -28,9 +28,9 @@ ImageTrackingProvider::ImageTrackingProvider(std::shared_ptr<ImageTrackerApi> ap
 
 ImageTrackingProvider::~ImageTrackingProvider() {
     const PlatformHandle tracker = TrackerHandle();
-    if (tracker != kInvalidPlatformHandle &&
-        Vendor([&](const ImageTrackerApi& api) { return api.MLImageTrackerDestroy(tracker); }) !=
-            kPlatformOk) {
+    if (tracker != kInvalidPlatformHandle && Vendor([&](const ImageTrackerApi& api) {
+                                                 return api.MLImageTrackerDestroy(tracker);
+                                             }) != kPlatformOk) {
         Log(kLogError,
             "ImageTrackingProvider::~ImageTrackingProvider(): Failed to destroy native tracker due "
             "to an internal device error.\n");
@@ -49,8 +49,9 @@ bool ImageTrackingProvider::TryCreateNativeTracker() {
     }
     // 2.
     TrackerSettingsRecord settings{};
-    if (Vendor([&](const ImageTrackerApi& api) { return api.MLImageTrackerInitSettings(&settings); }) !=
-        kPlatformOk) {
+    if (Vendor([&](const ImageTrackerApi& api) {
+            return api.MLImageTrackerInitSettings(&settings);
+        }) != kPlatformOk) {
         Log(kLogError,
             "ImageTrackingProvider::TryCreateNativeTracker(): Unable to initialize default "
             "settings due to an internal device error.  See above for more details.\n");

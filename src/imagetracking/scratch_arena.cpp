@@ -22,7 +22,7 @@ void* AllocateFromHeap(size_t alignment, size_t size) noexcept {
     const size_t room = RoundUp(sizeof(HeapHeader), alignment);
     if (size > std::numeric_limits<size_t>::max() - room) return nullptr;
     const size_t heapAlignment = alignment < alignof(HeapHeader) ? alignof(HeapHeader) : alignment;
-    void* base = ::operator new(room + size, std::align_val_t{heapAlignment}, std::nothrow);
+    void* base = ::operator new (room + size, std::align_val_t{heapAlignment}, std::nothrow);
     if (base == nullptr) return nullptr;
     unsigned char* block = static_cast<unsigned char*>(base) + room;
     const HeapHeader header{base, heapAlignment};
@@ -33,7 +33,7 @@ void* AllocateFromHeap(size_t alignment, size_t size) noexcept {
 void FreeToHeap(void* address) noexcept {
     HeapHeader header;
     std::memcpy(&header, static_cast<unsigned char*>(address) - sizeof header, sizeof header);
-    ::operator delete(header.base, std::align_val_t{header.alignment});
+    ::operator delete (header.base, std::align_val_t{header.alignment});
 }
 
 }  // namespace

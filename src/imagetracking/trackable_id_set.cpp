@@ -4,7 +4,7 @@
 
 size_t TrackableIdSet::SlotOf(const TrackableId& id) const {
     const size_t mask = m_Slots.size() - 1;
-    size_t slot = Guid128Hash{}(id) & mask;
+    size_t slot = Guid128Hash{}(id)&mask;
     while (m_Slots[slot].used && !(m_Slots[slot].id == id)) slot = (slot + 1) & mask;
     return slot;
 }

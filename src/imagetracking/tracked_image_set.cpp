@@ -34,7 +34,8 @@ void ImageTrackingProvider::DeactivateTrackedImages() {
         // was handed over again.
         const uint64_t address = m_TrackedImages[i].trackableId.second;
         ImageDatabase* database = nullptr;
-        if (m_RetiredDatabase != nullptr && reinterpret_cast<uint64_t>(m_RetiredDatabase) == address) {
+        if (m_RetiredDatabase != nullptr &&
+            reinterpret_cast<uint64_t>(m_RetiredDatabase) == address) {
             database = m_RetiredDatabase;
         } else if (m_Database != nullptr && reinterpret_cast<uint64_t>(m_Database) == address) {
             database = m_Database;
@@ -49,8 +50,8 @@ void ImageTrackingProvider::DeactivateTrackedImages() {
         const auto found = m_RegisteredImages.find(Guid128::FromBytes(record.textureGuid));
         if (found == m_RegisteredImages.end()) continue;
         const RegisteredImage& image = found->second;
-        const TargetSettingsRecord settings{image.name.c_str(), image.longerSide,
-                                            image.stationary, 0, {}};
+        const TargetSettingsRecord settings{
+            image.name.c_str(), image.longerSide, image.stationary, 0, {}};
         const PlatformHandle target = image.target;
         guard.unlock();
         if (Vendor([&](const ImageTrackerApi& api) {
@@ -111,8 +112,8 @@ void ImageTrackingProvider::ActivateDatabaseImages() {
         // 3.
         RegisteredImage& image = found->second;
         image.longerSide = LargerSide(record);
-        const TargetSettingsRecord settings{image.name.c_str(), image.longerSide,
-                                            image.stationary, 1, {}};
+        const TargetSettingsRecord settings{
+            image.name.c_str(), image.longerSide, image.stationary, 1, {}};
         const PlatformHandle target = image.target;
         guard.unlock();
         // 4.

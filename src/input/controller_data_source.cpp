@@ -43,8 +43,8 @@ bool CreateTracker(ControllerDataSource& source) {
     source.m_ControllerApi = AcquireControllerApi();
     ControllerConfiguration configuration = CurrentControllerConfiguration();
     PlatformHandle tracker = kInvalidPlatformHandle;
-    bool created = source.m_ControllerApi->MLControllerCreateEx(&configuration, &tracker) ==
-                   kPlatformOk;
+    bool created =
+        source.m_ControllerApi->MLControllerCreateEx(&configuration, &tracker) == kPlatformOk;
     // A refused creation leaves no tracker, whatever the vendor wrote.
     source.m_Tracker = created ? tracker : kInvalidPlatformHandle;
     return created;
@@ -75,8 +75,8 @@ ControllerSourceRef AcquireControllerDataSource() {
         if (source->m_InputApi->MLInputCreate(nullptr, &source->m_Input) != kPlatformOk) {
             return ControllerSourceRef();
         }
-        if (source->m_InputApi->MLInputSetControllerCallbacks(source->m_Input, &kControllerCallbacks,
-                                                              source.get()) != kPlatformOk) {
+        if (source->m_InputApi->MLInputSetControllerCallbacks(
+                source->m_Input, &kControllerCallbacks, source.get()) != kPlatformOk) {
             return ControllerSourceRef();
         }
         return source;

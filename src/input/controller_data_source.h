@@ -34,7 +34,7 @@ public:
     ControllerDataSource(const ControllerDataSource&) = delete;
     ControllerDataSource& operator=(const ControllerDataSource&) = delete;
 
-    std::shared_ptr<ControllerApi> m_ControllerApi;  // guarded by m_TrackerMutex
+    std::shared_ptr<ControllerApi> m_ControllerApi;     // guarded by m_TrackerMutex
     PlatformHandle m_Tracker = kInvalidPlatformHandle;  // guarded by m_TrackerMutex
     ButtonListeners m_ButtonListeners;
     ConnectionListeners m_ConnectionListeners;

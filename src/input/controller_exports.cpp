@@ -24,7 +24,8 @@ VEYRA_EXPORT void Veyra_InputGetDefaultControllerConfiguration(ControllerConfigu
     if (out != nullptr) *out = kDefaultControllerConfiguration;
 }
 
-VEYRA_EXPORT void Veyra_InputSetControllerConfiguration(const ControllerConfiguration* configuration) {
+VEYRA_EXPORT void Veyra_InputSetControllerConfiguration(
+    const ControllerConfiguration* configuration) {
     if (configuration == nullptr) return;
     Guarded([&] { SetControllerConfiguration(FindControllerDataSource(), *configuration); });
 }
@@ -36,7 +37,8 @@ VEYRA_EXPORT void Veyra_InputSetControllerTrackerActive(uint8_t active) {
 VEYRA_EXPORT uint8_t Veyra_StartControllerFeedbackPatternVibe(uint8_t id, uint32_t pattern,
                                                               uint32_t intensity) {
     return Guarded<uint8_t>(0, [&] {
-        return uint8_t{StartFeedbackPatternVibe(FindControllerDataSource(), id, pattern, intensity)};
+        return uint8_t{
+            StartFeedbackPatternVibe(FindControllerDataSource(), id, pattern, intensity)};
     });
 }
 

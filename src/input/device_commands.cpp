@@ -41,7 +41,8 @@ void ReadValues(const void* buffer, uint32_t (&values)[N]) {
 
 }  // namespace
 
-int32_t InputProvider::HandleDeviceCommand(uint32_t code, uint32_t id, void* buffer, uint32_t size) {
+int32_t InputProvider::HandleDeviceCommand(uint32_t code, uint32_t id, void* buffer,
+                                           uint32_t size) {
     uint32_t expected = 0;
     switch (code) {
         case kQueryEyes:
@@ -70,13 +71,12 @@ int32_t InputProvider::HandleDeviceCommand(uint32_t code, uint32_t id, void* buf
             *byte = IsTrackerActive(source) ? 1 : 0;
             return 0;
         }
-        case kSetController:
-            SwitchTracker(g_CommandDefaultApplied, *byte);
-            return 1;
+        case kSetController: SwitchTracker(g_CommandDefaultApplied, *byte); return 1;
         case kVibePattern: {
             uint32_t v[2];
             ReadValues(buffer, v);
-            return StartFeedbackPatternVibe(FindControllerDataSource(), controller, v[0], v[1]) ? 0 : 1;
+            return StartFeedbackPatternVibe(FindControllerDataSource(), controller, v[0], v[1]) ? 0
+                                                                                                : 1;
         }
         case kLedPattern: {
             uint32_t v[3];

@@ -67,10 +67,12 @@ int32_t InputProvider::ReportControllerState(uint32_t id, const ControllerTracki
     // 1. Buttons and axes, regular updates only.
     if (type == 0) {
         host.SetBoolean(state, index[kControllerTouch1Pressed], input.touch1Active);
-        host.SetAxis2D(state, index[kControllerTouch1Position], Vec2{input.touch1[0], input.touch1[1]});
+        host.SetAxis2D(state, index[kControllerTouch1Position],
+                       Vec2{input.touch1[0], input.touch1[1]});
         host.SetAxis1D(state, index[kControllerTouch1Force], input.touch1[2]);
         host.SetBoolean(state, index[kControllerTouch2Pressed], input.touch2Active);
-        host.SetAxis2D(state, index[kControllerTouch2Position], Vec2{input.touch2[0], input.touch2[1]});
+        host.SetAxis2D(state, index[kControllerTouch2Position],
+                       Vec2{input.touch2[0], input.touch2[1]});
         host.SetAxis1D(state, index[kControllerTouch2Force], input.touch2[2]);
         host.SetBoolean(state, index[kControllerTriggerButton], input.trigger > 0.0f ? 1 : 0);
         host.SetAxis1D(state, index[kControllerTrigger], input.trigger);
@@ -90,7 +92,8 @@ int32_t InputProvider::ReportControllerState(uint32_t id, const ControllerTracki
     bool found = false;
     if (stream != nullptr) {
         found = TryGetPose(m_PerceptionStack, "controller_stream", &stream->frame, &pose);
-        host.SetDiscrete(state, index[kControllerCalibrationAccuracy], tracking->calibrationAccuracy);
+        host.SetDiscrete(state, index[kControllerCalibrationAccuracy],
+                         tracking->calibrationAccuracy);
     }
     if (!found) {
         PlatformTransform own{};

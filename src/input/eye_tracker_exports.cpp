@@ -17,9 +17,8 @@ std::mutex g_ExportHolderMutex;
 }  // namespace
 
 VEYRA_EXPORT uint8_t Veyra_InputGetEyeTrackerActive() {
-    return Guarded<uint8_t>(0, [] {
-        return uint8_t{IsEyeHolderSet(g_EyeTrackerExportHolder, g_ExportHolderMutex)};
-    });
+    return Guarded<uint8_t>(
+        0, [] { return uint8_t{IsEyeHolderSet(g_EyeTrackerExportHolder, g_ExportHolderMutex)}; });
 }
 
 VEYRA_EXPORT void Veyra_InputSetEyeTrackerActive(uint8_t active) {

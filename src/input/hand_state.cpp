@@ -53,7 +53,8 @@ int32_t InputProvider::ReportHandState(Hand hand, uint32_t type, void* state) {
                    sizeof(data.keyPoseConfidence));
     host.SetCustom(state, index[kHandKeyPoseConfidenceFiltered], data.keyPoseConfidenceFiltered,
                    sizeof(data.keyPoseConfidenceFiltered));
-    host.SetCustom(state, index[kHandKeyPointsMask], data.keyPointsMask, sizeof(data.keyPointsMask));
+    host.SetCustom(state, index[kHandKeyPointsMask], data.keyPointsMask,
+                   sizeof(data.keyPointsMask));
     host.SetBoolean(state, index[kHandIsHoldingControl], data.isHoldingControl);
     host.SetDiscrete(state, index[kHandTrackingState], 3);
     host.SetBoolean(state, index[kHandIsTracked], tracked ? 1 : 0);
@@ -74,7 +75,8 @@ int32_t InputProvider::ReportHandState(Hand hand, uint32_t type, void* state) {
         for (int b = 0; b < 5; ++b) {
             const int keyPoint = f == 0 ? kThumbKeyPoint[b] : kFingerKeyPoint[b];
             const KeyPointRecord& point = keyPoints.fingers[f][keyPoint];
-            if (point.valid != 0 && !TryGetPose(m_PerceptionStack, nullptr, &point.frame, &bones[5 * f + b])) {
+            if (point.valid != 0 &&
+                !TryGetPose(m_PerceptionStack, nullptr, &point.frame, &bones[5 * f + b])) {
                 Log(kLogError, "[XRInput] Error getting hand transforms for %s hand", handName);
                 return 1;
             }

@@ -4,8 +4,7 @@
 #include "gestures/hand_tracking_configuration.h"
 
 // The perception stack first, so perception outlives the tracker.
-HandTrackingDataSource::HandTrackingDataSource()
-    : m_PerceptionStack(AcquirePerceptionStack()) {
+HandTrackingDataSource::HandTrackingDataSource() : m_PerceptionStack(AcquirePerceptionStack()) {
     m_HandTrackingApi = AcquireHandTrackingApi();
 }
 
@@ -19,7 +18,8 @@ HandTrackingDataSource::~HandTrackingDataSource() {
 }
 
 bool HandTrackingDataSource::GetData(HandTrackingData* data) const {
-    return data != nullptr && m_HandTrackingApi->MLHandTrackingGetDataEx(m_Tracker, data) == kPlatformOk;
+    return data != nullptr &&
+           m_HandTrackingApi->MLHandTrackingGetDataEx(m_Tracker, data) == kPlatformOk;
 }
 
 bool HandTrackingDataSource::GetStaticData(HandStaticData* data) const {

@@ -51,7 +51,8 @@ int32_t HandleDeviceCommandEntry(uint64_t, void*, uint32_t code, uint32_t id, vo
                                  uint32_t size) {
     InputProvider* provider = RecordProvider();
     if (provider == nullptr) return 1;
-    return Guarded<int32_t>(1, [&] { return provider->HandleDeviceCommand(code, id, buffer, size); });
+    return Guarded<int32_t>(1,
+                            [&] { return provider->HandleDeviceCommand(code, id, buffer, size); });
 }
 
 // Entries 11 and 12 (the modes offered, the mode in force) both answer 1:

@@ -64,7 +64,9 @@ public:
     int32_t HandleDeviceCommand(uint32_t code, uint32_t id, void* buffer, uint32_t size);
 
     // The last key pose of a hand (kNoKeyPose: none), for the gesture code.
-    uint32_t LastKeyPose(Hand hand) const { return m_LastKeyPose[hand].load(std::memory_order_relaxed); }
+    uint32_t LastKeyPose(Hand hand) const {
+        return m_LastKeyPose[hand].load(std::memory_order_relaxed);
+    }
     bool IsConnected(uint32_t id) const;
     std::vector<uint32_t> ConnectedDevices() const;  // ascending
     uint64_t SubsystemHandle() const;

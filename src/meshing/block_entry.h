@@ -14,8 +14,8 @@
 struct BlockMesh;
 
 struct BlockEntry {
-    BlockArray<Vec3f> vertices;  // host convention
-    BlockArray<Vec3f> normals;   // empty when the block carries none
+    BlockArray<Vec3f> vertices;    // host convention
+    BlockArray<Vec3f> normals;     // empty when the block carries none
     BlockArray<uint16_t> indices;  // triangles, or 0, 1, 2, ... for a point cloud
     BlockArray<float> confidence;  // one per vertex
     double lastRequestTime = 0.0;  // steady-clock seconds; 0 if never requested

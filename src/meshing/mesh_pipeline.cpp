@@ -48,7 +48,7 @@ unsigned long long Low(const MeshId& id) { return id.second; }
 int32_t MeshingProvider::GetMeshInfos(void* output) {
     const ProviderLock lock(m_Lock);
     if (!lock.Acquired()) return 1;  // called back from inside a pass or AcquireMesh
-    if (m_ShutDown) return 1;  // a pass must not make a client Shutdown cannot free
+    if (m_ShutDown) return 1;        // a pass must not make a client Shutdown cannot free
     // 1. Collect mesh information.
     CollectMeshInfo();
     // 2. Idle: re-create the client if the settings changed, then send a batch.
@@ -167,7 +167,8 @@ void MeshingProvider::CopyMeshResult(const MeshResult& result) {
         }
         if ((mesh.flags & kBlockMeshHasNormals) != 0 && mesh.normals == nullptr &&
             mesh.vertexCount > 0) {
-            Log(kLogWarning, "[XRMeshing] Block %016llx%016llx has no normal array: taken without normals\n",
+            Log(kLogWarning,
+                "[XRMeshing] Block %016llx%016llx has no normal array: taken without normals\n",
                 High(mesh.id), Low(mesh.id));
         }
         CopyBlockMesh(mesh, m_Blocks[mesh.id]);
@@ -185,8 +186,8 @@ int32_t MeshingProvider::Report(void* output) {
     }
     ++m_ReportCounter;
     const uint32_t count = static_cast<uint32_t>(m_Report.size());
-    void* room = m_Host->AllocateMeshInfos != nullptr ? m_Host->AllocateMeshInfos(output, count)
-                                                      : nullptr;
+    void* room =
+        m_Host->AllocateMeshInfos != nullptr ? m_Host->AllocateMeshInfos(output, count) : nullptr;
     if (room == nullptr) return 1;
     if (count != 0) std::memcpy(room, m_Report.data(), count * sizeof(MeshInfo));
     return 0;

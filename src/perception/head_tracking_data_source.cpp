@@ -28,10 +28,11 @@ std::shared_ptr<HeadTrackingDataSource> AcquireHeadTrackingDataSource() {
         if (api.MLHeadTrackingCreate(&source->m_HeadTracker) != kPlatformOk) {
             Log(kLogError, "[HeadTrackingDataSource] Failed to create the headTracker!");
             source.reset();
-        // 4.
-        } else if (api.MLHeadTrackingGetStaticData(source->m_HeadTracker,
-                                                   &source->m_HeadFrame) != kPlatformOk) {
-            Log(kLogError, "[HeadTrackingDataSource] Failed to populate the headTracker static data");
+            // 4.
+        } else if (api.MLHeadTrackingGetStaticData(source->m_HeadTracker, &source->m_HeadFrame) !=
+                   kPlatformOk) {
+            Log(kLogError,
+                "[HeadTrackingDataSource] Failed to populate the headTracker static data");
             source.reset();
         }
         // 5. (cached by LockOrCreate) or 6. (empty, cache unchanged)
@@ -52,8 +53,8 @@ bool GetState(std::shared_ptr<HeadTrackingDataSource> source, HeadTrackingState*
 
 bool GetMapEvents(std::shared_ptr<HeadTrackingDataSource> source, uint64_t* events) {
     if (!source || events == nullptr) return false;
-    return source->m_HeadTrackingApi->MLHeadTrackingGetMapEvents(source->m_HeadTracker,
-                                                                  events) == kPlatformOk;
+    return source->m_HeadTrackingApi->MLHeadTrackingGetMapEvents(source->m_HeadTracker, events) ==
+           kPlatformOk;
 }
 
 bool QueryEyePose(std::shared_ptr<HeadTrackingDataSource> source, uint32_t which, Pose* pose) {

@@ -52,8 +52,8 @@ private:
     friend bool GetMapEvents(std::shared_ptr<HeadTrackingDataSource> source, uint64_t* events);
     friend bool QueryEyePose(std::shared_ptr<HeadTrackingDataSource> source, uint32_t which,
                              Pose* pose);
-    friend void SetEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source,
-                            const Pose& eye0, const Pose& eye1);
+    friend void SetEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source, const Pose& eye0,
+                            const Pose& eye1);
 
     std::shared_ptr<HeadTrackingApi> m_HeadTrackingApi;
     PlatformHandle m_HeadTracker = kInvalidPlatformHandle;

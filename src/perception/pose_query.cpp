@@ -36,8 +36,8 @@ void LogLookupFailure(PlatformResult result, const char* tag, const FrameUid* id
 
 }  // namespace
 
-bool TryGetPose(const std::shared_ptr<PerceptionStack>& stack, const char* tag,
-                const FrameUid* id, Pose* pose) {
+bool TryGetPose(const std::shared_ptr<PerceptionStack>& stack, const char* tag, const FrameUid* id,
+                Pose* pose) {
     // 1.
     if (tag == nullptr || tag[0] == '\0') tag = "none";
     // 2. A null pose is refused like a null id, before the vendor is asked.

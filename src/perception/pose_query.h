@@ -17,5 +17,5 @@ Pose ToHostPose(const PlatformTransform& transform);
 // The pose of frame `id` in the stack's current snapshot. `tag` names the
 // caller in log lines ("none" when null or empty). False, with `pose`
 // untouched, when there is no stack, snapshot or id, or the vendor fails.
-bool TryGetPose(const std::shared_ptr<PerceptionStack>& stack, const char* tag,
-                const FrameUid* id, Pose* pose);
+bool TryGetPose(const std::shared_ptr<PerceptionStack>& stack, const char* tag, const FrameUid* id,
+                Pose* pose);

@@ -31,7 +31,8 @@ void* rco_create(size_t size, int32_t initialCount, RcoDestructor destructor) {
 }
 
 int32_t rco_retain(void* object) {
-    return static_cast<int32_t>(HeaderOf(object)->count.fetch_add(1, std::memory_order_relaxed) + 1);
+    return static_cast<int32_t>(HeaderOf(object)->count.fetch_add(1, std::memory_order_relaxed) +
+                                1);
 }
 
 int32_t rco_release(void* object) {

@@ -41,22 +41,22 @@ void WipeTable(Table* table) {
 
 #define VEYRA_STUB_ENTRY(name, result, params) \
     table->name = &UnresolvedSymbolStub<decltype(table->name)>::Call;
-#define VEYRA_RESOLVE_ENTRY(name, result, params)                 \
-    if (!ResolveSymbol(table->module, table->name, #name)) {      \
+#define VEYRA_RESOLVE_ENTRY(name, result, params)                                            \
+    if (!ResolveSymbol(table->module, table->name, #name)) {                                 \
         table->missing |= uint64_t{1} << std::remove_reference_t<decltype(*table)>::k##name; \
     }
 
-#define VEYRA_DEFINE_API_TABLE(Table, library, LIST)                                \
-    std::shared_ptr<Table> Acquire##Table() {                                       \
-        return g_ApiTableCaches.Table##Cache.LockOrCreate([] {                      \
-            std::shared_ptr<Table> table(new Table{}, WipeTable<Table>);            \
-            LIST(VEYRA_STUB_ENTRY)                                                  \
-            table->module = LoadPlatformLibrary(library);                           \
-            if (table->module != nullptr) {                                         \
-                LIST(VEYRA_RESOLVE_ENTRY)                                           \
-            }                                                                       \
-            return table;                                                           \
-        });                                                                         \
+#define VEYRA_DEFINE_API_TABLE(Table, library, LIST)                     \
+    std::shared_ptr<Table> Acquire##Table() {                            \
+        return g_ApiTableCaches.Table##Cache.LockOrCreate([] {           \
+            std::shared_ptr<Table> table(new Table{}, WipeTable<Table>); \
+            LIST(VEYRA_STUB_ENTRY)                                       \
+            table->module = LoadPlatformLibrary(library);                \
+            if (table->module != nullptr) {                              \
+                LIST(VEYRA_RESOLVE_ENTRY)                                \
+            }                                                            \
+            return table;                                                \
+        });                                                              \
     }
 
 VEYRA_API_TABLES(VEYRA_DEFINE_API_TABLE)

@@ -28,9 +28,7 @@ bool ChangeDirectory(const char* path) { return SetCurrentDirectoryA(path) != 0;
 
 void* CurrentGLContext() { return wglGetCurrentContext(); }
 
-void* GLProcAddress(const char* name) {
-    return reinterpret_cast<void*>(wglGetProcAddress(name));
-}
+void* GLProcAddress(const char* name) { return reinterpret_cast<void*>(wglGetProcAddress(name)); }
 
 void* GLLibrarySymbol(const char* name) {
     HMODULE gl = GetModuleHandleA("OpenGL32.dll");

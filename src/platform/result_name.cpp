@@ -4,7 +4,7 @@
 
 const char* ResultName(uint32_t result) {
     static constexpr const char* kNames[] = {
-        "Ok",     "Pending",     "Timeout",         "Locked",         "UnspecifiedFailure",
+        "Ok",           "Pending",     "Timeout",         "Locked",         "UnspecifiedFailure",
         "InvalidParam", "AllocFailed", "PrivilegeDenied", "NotImplemented",
     };
     return result < std::size(kNames) ? kNames[result] : "Unknown";

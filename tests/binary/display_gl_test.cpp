@@ -61,11 +61,15 @@ protected:
         EXPECT_EQ(frame.signalled[1], 1);
         EXPECT_EQ(frame.ended, 1);
         for (uint32_t eye = 0; eye < 2; ++eye) {
-            const std::vector<uint8_t> pixels = m_Driver->ReadTexture(
-                static_cast<uint32_t>(frame.colorTexture), static_cast<int32_t>(eye), kWidth, kHeight);
+            const std::vector<uint8_t> pixels =
+                m_Driver->ReadTexture(static_cast<uint32_t>(frame.colorTexture),
+                                      static_cast<int32_t>(eye), kWidth, kHeight);
             ASSERT_EQ(pixels.size(), size_t{kWidth} * kHeight * 4);
-            const veyrahost::EyePattern pattern = veyrahost::PatternFor(m_Driver->FramesRun() - 1, eye);
-            const auto at = [&](uint32_t x, uint32_t y) { return &pixels[(size_t{y} * kWidth + x) * 4]; };
+            const veyrahost::EyePattern pattern =
+                veyrahost::PatternFor(m_Driver->FramesRun() - 1, eye);
+            const auto at = [&](uint32_t x, uint32_t y) {
+                return &pixels[(size_t{y} * kWidth + x) * 4];
+            };
             const struct {
                 uint32_t x, y;
                 const uint8_t* expected;

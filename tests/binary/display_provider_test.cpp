@@ -1,8 +1,8 @@
 // The display provider through the built plug-in and the host simulator,
 // where the host serves no OpenGL renderer: nothing is created and the
 // frame loop has no frame to give.
-#include "plugin_fixture.h"
 #include "platform/platform_types.h"
+#include "plugin_fixture.h"
 #include "simdevice/graphics_control.h"
 #include "veyrahost/display_driver.h"
 #include "veyrahost/graphics_thread.h"
@@ -13,7 +13,8 @@ class DisplayProviderBinary : public PluginTest {
 protected:
     size_t Count(const std::string& format) const {
         size_t count = 0;
-        for (const veyrahost::TraceLine& line : m_Host->TraceLines()) count += line.format == format;
+        for (const veyrahost::TraceLine& line : m_Host->TraceLines())
+            count += line.format == format;
         return count;
     }
 };
@@ -73,7 +74,7 @@ TEST_F(DisplayProviderBinary, StartRecordAndFailedRenderTargets) {
     EXPECT_EQ(Count("[XR::Display] Failed to set initial timing hint\n"), 1u);
     sim_graphics_stats(&stats);
     EXPECT_EQ(stats.liveClients, 1u);  // the client stays created
-    driver.Shutdown();  // without a graphics-thread stop: Shutdown releases it
+    driver.Shutdown();                 // without a graphics-thread stop: Shutdown releases it
     sim_graphics_stats(&stats);
     EXPECT_EQ(stats.liveClients, 0u);
 }

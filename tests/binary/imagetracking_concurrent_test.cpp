@@ -26,8 +26,8 @@ TEST_F(ImageTrackingBinaryTest, ConcurrentAdditionsThroughTheExports) {
             for (uint64_t k = 0; k < kPerWorker; ++k) {
                 const ReferenceImageRecord record = Record(w * kPerWorker + k);
                 const std::string name = "image" + std::to_string(w * kPerWorker + k);
-                if (e.addImage(database, provider, &record, m_Pixels.data(), 8, 8,
-                               name.c_str()) != 1) {
+                if (e.addImage(database, provider, &record, m_Pixels.data(), 8, 8, name.c_str()) !=
+                    1) {
                     refused.fetch_add(1);
                 }
             }

@@ -13,8 +13,8 @@
 
 struct ImageTrackingExports {
     void* (*constructDatabase)();
-    uint8_t (*addImage)(void*, void*, const ReferenceImageRecord*, const void*, uint32_t,
-                        uint32_t, const char*);
+    uint8_t (*addImage)(void*, void*, const ReferenceImageRecord*, const void*, uint32_t, uint32_t,
+                        const char*);
     uint32_t (*count)(void*);
     ReferenceImageRecord (*recordAt)(void*, uint32_t);
     int32_t (*release)(void*);
@@ -32,15 +32,18 @@ class ImageTrackingBinaryTest : public PluginTest {
 protected:
     void LoadExports() {
         Load();
-        e.constructDatabase = Export<decltype(e.constructDatabase)>("Veyra_ImageDatabase_Construct");
+        e.constructDatabase =
+            Export<decltype(e.constructDatabase)>("Veyra_ImageDatabase_Construct");
         e.addImage = Export<decltype(e.addImage)>("Veyra_ImageDatabase_AddImage");
         e.count = Export<decltype(e.count)>("Veyra_ImageDatabase_GetReferenceImageCount");
         e.recordAt = Export<decltype(e.recordAt)>("Veyra_ImageDatabase_GetReferenceImageAt");
         e.release = Export<decltype(e.release)>("Veyra_rco_release");
         e.construct = Export<decltype(e.construct)>("Veyra_ImageTracking_Construct");
         e.destroy = Export<decltype(e.destroy)>("Veyra_ImageTracking_Destroy");
-        e.createTracker = Export<decltype(e.createTracker)>("Veyra_ImageTracking_TryCreateNativeTracker");
-        e.trackerValid = Export<decltype(e.trackerValid)>("Veyra_ImageTracking_IsNativeTrackerHandleValid");
+        e.createTracker =
+            Export<decltype(e.createTracker)>("Veyra_ImageTracking_TryCreateNativeTracker");
+        e.trackerValid =
+            Export<decltype(e.trackerValid)>("Veyra_ImageTracking_IsNativeTrackerHandleValid");
         e.setDatabase = Export<decltype(e.setDatabase)>("Veyra_ImageTracking_SetDatabase");
         e.acquire = Export<decltype(e.acquire)>("Veyra_ImageTracking_AcquireChanges");
         e.releaseChanges = Export<decltype(e.releaseChanges)>("Veyra_ImageTracking_ReleaseChanges");

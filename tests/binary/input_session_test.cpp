@@ -94,7 +94,8 @@ TEST_F(InputSessionTest, RefusedHeadsetFailsStartAndKeepsNothing) {
     EXPECT_EQ(sim_input_service_count(), 0u);
     EXPECT_EQ(sim_perception_running(), 0u);
     bool logged = false;
-    for (const auto& line : host.TraceLines()) logged |= line.text == "[XRInput] Error creating device 2";
+    for (const auto& line : host.TraceLines())
+        logged |= line.text == "[XRInput] Error creating device 2";
     EXPECT_TRUE(logged);
 }
 

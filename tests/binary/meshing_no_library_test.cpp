@@ -23,9 +23,10 @@ TEST_F(MeshingTest, NoLibraryInitializeSucceedsStartFailsAndPassesReportNothing)
     EXPECT_EQ(sim_total_call_count(), 0u);
     m_Lifecycle->Shutdown(kHandle, m_Lifecycle->userData);
     m_Lifecycle = nullptr;
-    EXPECT_EQ(Export<uint8_t (*)(void (*)(uint64_t), void (*)())>(
-                  "Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers")(nullptr, nullptr),
-              0);
+    EXPECT_EQ(
+        Export<uint8_t (*)(void (*)(uint64_t), void (*)())>(
+            "Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers")(nullptr, nullptr),
+        0);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "perception_input_driver.h"
-#include "plugin_fixture.h"
 #include "platform/platform_types.h"
+#include "plugin_fixture.h"
 #include "simdevice/perception_control.h"
 
 namespace {
@@ -162,7 +162,8 @@ TEST_F(PerceptionExportsTest, FixedAnswers) {
     EXPECT_EQ(snapshot, 0u);
     EXPECT_EQ(Export<LegacyGetSnapshot>("Veyra_LegacyGetSnapshot")(nullptr, nullptr), 0);
 
-    const auto supported = Export<LegacyIsGraphicsApiSupported>("Veyra_LegacyIsGraphicsApiSupported");
+    const auto supported =
+        Export<LegacyIsGraphicsApiSupported>("Veyra_LegacyIsGraphicsApiSupported");
     const struct {
         uint32_t renderer;
         uint8_t expected;

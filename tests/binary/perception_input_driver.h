@@ -14,7 +14,8 @@ public:
         for (const auto& registration : host.LifecycleRegistrations()) {
             if (registration.id == "MagicLeap-Input") m_Lifecycle = registration.provider;
         }
-        if (m_Lifecycle == nullptr || m_Lifecycle->Initialize(kHandle, m_Lifecycle->userData) != 0) {
+        if (m_Lifecycle == nullptr ||
+            m_Lifecycle->Initialize(kHandle, m_Lifecycle->userData) != 0) {
             return;
         }
         for (const auto& registration : host.ProviderRegistrations()) {

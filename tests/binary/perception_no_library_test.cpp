@@ -2,8 +2,8 @@
 // the vendor folder. Runs in a process of its own (the suite name says so).
 #include <cstdint>
 
-#include "plugin_fixture.h"
 #include "platform/platform_types.h"
+#include "plugin_fixture.h"
 #include "unit/support/scoped_directory.h"
 
 namespace {
@@ -30,7 +30,8 @@ TEST_F(PluginTest, PerceptionNoLibraryExportsAnswerZeroAndHoldersStillWork) {
     EXPECT_EQ(sim_total_call_count(), 0u);  // no vendor function was reached
     size_t createFailures = 0;
     for (const auto& line : m_Host->TraceLines()) {
-        if (line.format == "[HeadTrackingDataSource] Failed to create the headTracker!") ++createFailures;
+        if (line.format == "[HeadTrackingDataSource] Failed to create the headTracker!")
+            ++createFailures;
     }
     EXPECT_EQ(createFailures, 1u);
 }

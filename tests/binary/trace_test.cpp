@@ -15,7 +15,8 @@ struct TraceCase {
     bool traced;
 };
 
-class TraceWithoutLibraryTest : public PluginTest, public ::testing::WithParamInterface<TraceCase> {};
+class TraceWithoutLibraryTest : public PluginTest,
+                                public ::testing::WithParamInterface<TraceCase> {};
 
 TEST_P(TraceWithoutLibraryTest, MissingLibraryIsTracedOnlyThroughOfferedTrace) {
     const std::string remoteFile = std::string("ml_remote") + veyrahost::kLibrarySuffix;

@@ -27,7 +27,9 @@ std::string Call(const char* name, std::initializer_list<long long> args) {
     return text;
 }
 
-void BindFramebuffer(uint32_t target, uint32_t fb) { g_GL.calls.push_back(Call("bind", {target, fb})); }
+void BindFramebuffer(uint32_t target, uint32_t fb) {
+    g_GL.calls.push_back(Call("bind", {target, fb}));
+}
 void BlitFramebuffer(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g,
                      int32_t h, uint32_t mask, uint32_t filter) {
     g_GL.calls.push_back(Call("blit", {a, b, c, d, e, f, g, h, mask, filter}));
@@ -36,7 +38,9 @@ uint32_t CheckFramebufferStatus(uint32_t target) {
     g_GL.calls.push_back(Call("check", {target}));
     return target == kGLReadFramebuffer ? g_GL.readStatus : g_GL.drawStatus;
 }
-void DeleteFramebuffers(int32_t n, const uint32_t* fb) { g_GL.calls.push_back(Call("delete", {n, *fb})); }
+void DeleteFramebuffers(int32_t n, const uint32_t* fb) {
+    g_GL.calls.push_back(Call("delete", {n, *fb}));
+}
 void FramebufferTexture(uint32_t target, uint32_t attachment, uint32_t texture, int32_t level) {
     g_GL.calls.push_back(Call("texture", {target, attachment, texture, level}));
 }
@@ -85,11 +89,11 @@ protected:
 
 TEST_F(DisplayEyeBlitter, LooksUpTenNamesAndMakesTwoFramebuffers) {
     EyeBlitter blitter(&g_FakeContext, Lookup, CurrentContext);
-    const std::vector<std::string> names{
-        "glBindFramebuffer",    "glBindTexture",        "glBlitFramebuffer",
-        "glCheckFramebufferStatus", "glDeleteFramebuffers", "glFramebufferTexture",
-        "glFramebufferTextureLayer", "glGenFramebuffers", "glGetTexLevelParamaeterfv",
-        "glGetTexLevelParameteriv"};
+    const std::vector<std::string> names{"glBindFramebuffer",         "glBindTexture",
+                                         "glBlitFramebuffer",         "glCheckFramebufferStatus",
+                                         "glDeleteFramebuffers",      "glFramebufferTexture",
+                                         "glFramebufferTextureLayer", "glGenFramebuffers",
+                                         "glGetTexLevelParamaeterfv", "glGetTexLevelParameteriv"};
     EXPECT_EQ(g_GL.lookups, names);
     EXPECT_EQ(g_GL.calls, (std::vector<std::string>{"gen 1", "gen 1"}));
     EXPECT_TRUE(blitter.CanBlit());
@@ -99,10 +103,15 @@ TEST_F(DisplayEyeBlitter, CompleteFramebuffersGiveOneUnscaledBlit) {
     EyeBlitter blitter(&g_FakeContext, Lookup, CurrentContext);  // read 10, draw 11
     g_GL.calls.clear();
     ASSERT_TRUE(blitter.Blit(5, 6, 1, 640, 480));
-    const std::vector<std::string> expected{
-        "bind 36008 10", "bind 36009 11",        "texture 36008 36064 5 0",
-        "layer 36009 36064 6 0 1", "check 36008", "check 36009",
-        "blit 0 0 640 480 0 0 640 480 16384 9729", "bind 36008 0", "bind 36009 0"};
+    const std::vector<std::string> expected{"bind 36008 10",
+                                            "bind 36009 11",
+                                            "texture 36008 36064 5 0",
+                                            "layer 36009 36064 6 0 1",
+                                            "check 36008",
+                                            "check 36009",
+                                            "blit 0 0 640 480 0 0 640 480 16384 9729",
+                                            "bind 36008 0",
+                                            "bind 36009 0"};
     EXPECT_EQ(g_GL.calls, expected);
     EXPECT_TRUE(m_Host.Trace().Lines().empty());
 }
@@ -152,7 +161,8 @@ TEST_F(DisplayEyeBlitter, WithoutContextNothingIsLoadedOrCalled) {
     }
     EXPECT_TRUE(g_GL.lookups.empty());
     EXPECT_TRUE(g_GL.calls.empty());
-    EXPECT_EQ(m_Host.Trace().Count("[ML] no current GL context: eye texture blits are disabled\n"), 1u);
+    EXPECT_EQ(m_Host.Trace().Count("[ML] no current GL context: eye texture blits are disabled\n"),
+              1u);
     EXPECT_EQ(m_Host.Trace().Lines().at(0).level, 2);
 }
 
@@ -167,7 +177,8 @@ TEST_F(DisplayEyeBlitter, FailedTextureLookupMakesNoGLCall) {
     EXPECT_TRUE(g_GL.calls.empty());
     const auto lines = m_Host.Trace().Lines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].text, "[XR::Display] unable to blit to ml texture: xr texture desc lookup failed\n");
+    EXPECT_EQ(lines[0].text,
+              "[XR::Display] unable to blit to ml texture: xr texture desc lookup failed\n");
 
     // A known eye texture: its GL name and size drive the blit into the
     // frame's layer of that eye.

@@ -1,6 +1,5 @@
 #include "display_fake_host.h"
 
-
 namespace {
 
 DisplayFakeHost* g_Host = nullptr;
@@ -45,11 +44,9 @@ int32_t DestroyTexture(uint64_t, uint32_t id) {
 }  // namespace
 
 DisplayFakeHost::DisplayFakeHost()
-    : m_Display{nullptr, nullptr, RegisterGraphicsThreadProvider, CreateTexture, QueryTextureDesc,
-                DestroyTexture},
-      m_Graphics{GetRenderer},
-      m_Registry{GetInterface},
-      m_Trace(&m_Registry, &m_Graphics) {
+    : m_Display{nullptr,       nullptr,          RegisterGraphicsThreadProvider,
+                CreateTexture, QueryTextureDesc, DestroyTexture},
+      m_Graphics{GetRenderer}, m_Registry{GetInterface}, m_Trace(&m_Registry, &m_Graphics) {
     g_Host = this;
 }
 
@@ -58,9 +55,10 @@ DisplayFakeHost::~DisplayFakeHost() { g_Host = nullptr; }
 namespace {
 
 const char* const kParameterNames[11] = {
-    "SinglePassEnabled", "UseProtectedSurface", "UseLegacyFrameParameters", "CameraScale",
-    "FarClipDistance", "MaxFarClipDistance", "NearClipDistance", "MinNearClipDistance",
-    "FocusDistance", "StabilizationDistance", "SurfaceScale"};
+    "SinglePassEnabled",     "UseProtectedSurface", "UseLegacyFrameParameters",
+    "CameraScale",           "FarClipDistance",     "MaxFarClipDistance",
+    "NearClipDistance",      "MinNearClipDistance", "FocusDistance",
+    "StabilizationDistance", "SurfaceScale"};
 
 }  // namespace
 

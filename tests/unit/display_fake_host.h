@@ -23,8 +23,8 @@ public:
     int32_t createStatus = 0;  // what CreateTexture answers
     int32_t queryStatus = 0;
     std::map<uint32_t, HostTextureDesc> textures;  // live ones
-    std::vector<HostTextureDesc> created;           // in order
-    std::vector<uint32_t> destroyed;                // in order
+    std::vector<HostTextureDesc> created;          // in order
+    std::vector<uint32_t> destroyed;               // in order
     std::vector<GraphicsThreadProvider*> registered;
 
 private:

@@ -58,7 +58,9 @@ protected:
         m_Record = m_Host.registered[0];
         ASSERT_EQ(m_Record->StartOnGraphicsThread(kHandle, m_Record->userData, &m_Start), 0);
     }
-    int32_t Prepare() { return m_Record->PrepareNextFrame(kHandle, m_Record->userData, &m_Hints, &m_Next); }
+    int32_t Prepare() {
+        return m_Record->PrepareNextFrame(kHandle, m_Record->userData, &m_Hints, &m_Next);
+    }
     int32_t Submit() { return m_Record->SubmitFrame(kHandle, m_Record->userData); }
     void RequestSinglePass(bool singlePass) {
         m_Hints.singlePass = singlePass ? 1 : 0;
@@ -115,7 +117,8 @@ TEST_F(DisplayFrameLoop, StartRegistersTexturesLimitsAndHint) {
     EXPECT_EQ(Stats().timingHintCalls, 1u);
     EXPECT_EQ(Stats().lastTimingHint, 2u);
     // No GL context here: the blitter says so once, at creation.
-    EXPECT_EQ(m_Host.Trace().Count("[ML] no current GL context: eye texture blits are disabled\n"), 1u);
+    EXPECT_EQ(m_Host.Trace().Count("[ML] no current GL context: eye texture blits are disabled\n"),
+              1u);
 
     ASSERT_EQ(m_Record->StopOnGraphicsThread(kHandle, m_Record->userData), 0);
     EXPECT_EQ(sim_call_count("MLGraphicsDestroyClient"), 1u);
@@ -130,7 +133,8 @@ TEST_F(DisplayFrameLoop, StartPastDepthPrecisionAndStoppedByTextures) {
     Veyra_RenderingSetDepthPrecision(2);
     Start();
     Veyra_RenderingSetDepthPrecision(0);
-    EXPECT_EQ(m_Host.Trace().Lines().front().text, "[XR::Display] unexpected depth precision index: 2\n");
+    EXPECT_EQ(m_Host.Trace().Lines().front().text,
+              "[XR::Display] unexpected depth precision index: 2\n");
     ASSERT_EQ(m_Record->StopOnGraphicsThread(kHandle, m_Record->userData), 0);
 
     m_Host.createStatus = 1;
@@ -392,7 +396,8 @@ TEST_F(DisplayFrameLoop, SteadyStateFramesAllocateNothing) {
     Start();
     // Two-pass frames blit through entry points that accept every call.
     auto* provider = static_cast<DisplayProvider*>(m_Record->userData);
-    provider->m_Client.m_Blitter = std::make_unique<EyeBlitter>(&g_FakeContext, AcceptingGL, FakeCurrentContext);
+    provider->m_Client.m_Blitter =
+        std::make_unique<EyeBlitter>(&g_FakeContext, AcceptingGL, FakeCurrentContext);
     for (bool singlePass : {true, false}) {
         RequestSinglePass(singlePass);
         for (int warmUp = 0; warmUp < 4; ++warmUp) {

@@ -33,10 +33,14 @@ protected:
 };
 
 TEST_F(DisplayGraphicsClient, EndEyeAndEndFrameRefusals) {
-    const char* const kEyeClient = "[XR::Display] graphics::end_eye failed because the client isn't valid\n";
-    const char* const kEyeFrame = "[XR::Display] graphics::end_eye failed because the frame isn't valid\n";
-    const char* const kFrameClient = "[XR::Display] graphics::end_frame failed because the client isn't valid\n";
-    const char* const kFrameFrame = "[XR::Display] graphics::end_frame failed because the frame isn't valid\n";
+    const char* const kEyeClient =
+        "[XR::Display] graphics::end_eye failed because the client isn't valid\n";
+    const char* const kEyeFrame =
+        "[XR::Display] graphics::end_eye failed because the frame isn't valid\n";
+    const char* const kFrameClient =
+        "[XR::Display] graphics::end_frame failed because the client isn't valid\n";
+    const char* const kFrameFrame =
+        "[XR::Display] graphics::end_frame failed because the frame isn't valid\n";
 
     GraphicsClient empty;
     EXPECT_FALSE(graphics::EndEye(empty, m_Frame, 0));
@@ -66,7 +70,8 @@ TEST_F(DisplayGraphicsClient, EndEyeAndEndFrameRefusals) {
         EXPECT_FALSE(graphics::EndEye(m_Client, m_Frame, 0)) << c.message;
         EXPECT_EQ(Count(c.message), 1u) << c.message;
     }
-    EXPECT_EQ(m_Host.Trace().Lines().back().text, "Graphics API 4 is not natively implemented for MagicLeap!\n");
+    EXPECT_EQ(m_Host.Trace().Lines().back().text,
+              "Graphics API 4 is not natively implemented for MagicLeap!\n");
     EXPECT_EQ(sim_call_count("MLGraphicsSignalSyncObjectGL"), 0u);
 }
 
@@ -89,7 +94,8 @@ TEST_F(DisplayGraphicsClient, EndFrameFailureStillClearsTheFrame) {
     EXPECT_FALSE(m_Frame.Valid());
     EXPECT_EQ(m_Frame.m_Info.version, 2u);
     EXPECT_FALSE(graphics::EndFrame(m_Client, m_Frame));
-    EXPECT_EQ(Count("[XR::Display] graphics::end_frame failed because the frame isn't valid\n"), 1u);
+    EXPECT_EQ(Count("[XR::Display] graphics::end_frame failed because the frame isn't valid\n"),
+              1u);
     EXPECT_EQ(sim_call_count("MLGraphicsEndFrame"), 1u);
 }
 
@@ -127,7 +133,8 @@ TEST_F(DisplayGraphicsClient, CamerasAreFoundByIdAndPassTexturesByMode) {
     EXPECT_EQ(identity.matrix[0], 1.0f);
     EXPECT_EQ(identity.matrix[15], 1.0f);
     EXPECT_EQ(identity.matrix[1], 0.0f);
-    EXPECT_EQ(graphics::EyeProjection(m_Frame, 0).matrix[14], m_Frame.m_Info.cameras[1].projection[14]);
+    EXPECT_EQ(graphics::EyeProjection(m_Frame, 0).matrix[14],
+              m_Frame.m_Info.cameras[1].projection[14]);
 
     // An unregistered colour handle is remembered with id 0.
     uint32_t id = 99;
@@ -151,7 +158,8 @@ TEST_F(DisplayGraphicsClient, RendererOutsideOpenGLCreatesNothing) {
     EXPECT_FALSE(graphics::CreateGraphicsClient(21, &options, other));
     EXPECT_EQ(sim_call_count("MLGraphicsCreateClientGL"), 1u);  // the fixture's
     for (uint32_t renderer : {8u, 11u, 17u}) EXPECT_TRUE(graphics::IsOpenGLRenderer(renderer));
-    for (uint32_t renderer : {0u, 4u, 9u, 16u, 18u, 21u, 40u}) EXPECT_FALSE(graphics::IsOpenGLRenderer(renderer));
+    for (uint32_t renderer : {0u, 4u, 9u, 16u, 18u, 21u, 40u})
+        EXPECT_FALSE(graphics::IsOpenGLRenderer(renderer));
 }
 
 TEST_F(DisplayGraphicsClient, DepthPrecisionSelectsTheDepthFormat) {
@@ -168,14 +176,17 @@ TEST_F(DisplayGraphicsClient, DepthPrecisionSelectsTheDepthFormat) {
         EXPECT_EQ(options.depthFormat, c.depthFormat);
         EXPECT_EQ(Count("[XR::Display] unexpected depth precision index: %d\n"), c.messages);
     }
-    EXPECT_EQ(m_Host.Trace().Lines().back().text, "[XR::Display] unexpected depth precision index: -1\n");
+    EXPECT_EQ(m_Host.Trace().Lines().back().text,
+              "[XR::Display] unexpected depth precision index: -1\n");
     Veyra_RenderingSetDepthPrecision(0);
 }
 
 TEST_F(DisplayGraphicsClient, TexturesNeedAHostLinkAndReleaseOnlyWhenReady) {
     RenderTargetsInfo info{};
     EXPECT_FALSE(graphics::SetupRenderTextures(m_Client, &info));
-    EXPECT_EQ(Count("[XR::Display] setup_render_textures failed because no XR Display provider was detected\n"), 1u);
+    EXPECT_EQ(Count("[XR::Display] setup_render_textures failed because no XR Display provider was "
+                    "detected\n"),
+              1u);
 
     m_Client.m_HostLink = std::make_unique<HostLink>(HostLink{7, m_Host.Display()});
     m_Host.createStatus = 1;

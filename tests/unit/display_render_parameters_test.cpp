@@ -15,10 +15,11 @@
 
 namespace {
 
-const char* const kDefaults[] = {"SinglePassEnabled",   "UseProtectedSurface", "UseLegacyFrameParameters",
-                                 "CameraScale",         "FarClipDistance",     "MaxFarClipDistance",
-                                 "NearClipDistance",    "MinNearClipDistance", "FocusDistance",
-                                 "StabilizationDistance", "SurfaceScale"};
+const char* const kDefaults[] = {
+    "SinglePassEnabled",     "UseProtectedSurface", "UseLegacyFrameParameters",
+    "CameraScale",           "FarClipDistance",     "MaxFarClipDistance",
+    "NearClipDistance",      "MinNearClipDistance", "FocusDistance",
+    "StabilizationDistance", "SurfaceScale"};
 
 // Puts the eleven parameters back as they were, so that tests do not leak
 // values into each other through the process-wide table.
@@ -117,8 +118,8 @@ TEST_F(RenderParameters, ProtectedSurfaceFlag) {
     const struct {
         float value;
         uint8_t expected;
-    } cases[] = {{0.0f, 0}, {-0.0f, 0}, {0.5f, 1}, {-1.0f, 1},
-                 {std::numeric_limits<float>::quiet_NaN(), 1}};
+    } cases[] = {
+        {0.0f, 0}, {-0.0f, 0}, {0.5f, 1}, {-1.0f, 1}, {std::numeric_limits<float>::quiet_NaN(), 1}};
     for (const auto& c : cases) {
         Veyra_RenderingSetParameter("UseProtectedSurface", c.value);
         EXPECT_EQ(BuildFrameParameters()->protectedSurface, c.expected) << c.value;
@@ -143,7 +144,8 @@ TEST_F(RenderParameters, LookupsOfKnownNamesDoNotAllocate) {
 TEST_F(RenderParameters, ConcurrentSetsAndFrameBuilds) {
     std::thread scripting([] {
         for (int i = 0; i < 2000; ++i) {
-            Veyra_RenderingSetParameter(("DisplayConcurrent" + std::to_string(i % 50)).c_str(), 1.0f);
+            Veyra_RenderingSetParameter(("DisplayConcurrent" + std::to_string(i % 50)).c_str(),
+                                        1.0f);
             Veyra_RenderingSetParameter("FarClipDistance", i % 2 ? 20.0f : 30.0f);
             Veyra_RenderingSetFrameTimingHint(i % 2 ? 2 : 3);
         }

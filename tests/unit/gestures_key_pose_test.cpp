@@ -67,10 +67,9 @@ TEST_F(GesturesKeyPoseTest, BothHandsShareOddIdentifiersLeftFirst) {
     m_State.Start();
     Hold(kLeft, 1);
     Hold(kRight, 4);
-    EXPECT_EQ(Collect(), (std::vector<Event>{{{0, 0}, 1, 9, 0},
-                                             {{0, 1}, 3, 1, 0},
-                                             {{0, 0}, 1, 9, 1},
-                                             {{0, 3}, 3, 4, 1}}));
+    EXPECT_EQ(Collect(),
+              (std::vector<Event>{
+                  {{0, 0}, 1, 9, 0}, {{0, 1}, 3, 1, 0}, {{0, 0}, 1, 9, 1}, {{0, 3}, 3, 4, 1}}));
     Hold(kRight, 9);
     EXPECT_EQ(Collect(), (std::vector<Event>{{{0, 3}, 1, 4, 1}, {{0, 5}, 3, 9, 1}}));
 }

@@ -108,8 +108,8 @@ TEST_F(ImageChangesTest, PoseIsTheSnapshotPoseInHostConventionTimesTheFix) {
     sim_image_target_set_path(Target(0), transform, velocity);
     Changes moved = Frame();
     ASSERT_EQ(moved.updated.size(), 1u);
-    EXPECT_NEAR(moved.updated[0].pose.position[2], -3.0f + static_cast<float>(sim_time_ns()) * 1e-9f,
-                1e-4f);
+    EXPECT_NEAR(moved.updated[0].pose.position[2],
+                -3.0f + static_cast<float>(sim_time_ns()) * 1e-9f, 1e-4f);
 }
 
 TEST_F(ImageChangesTest, NewDatabaseReportsEveryImageRemovedAndActivatesItsOwn) {
@@ -200,7 +200,8 @@ TEST_F(ImageChangesTest, RefusedDeactivationIsLoggedAndTheImagesDropped) {
         EXPECT_EQ(m_Trace.Lines()[n].level, 0);
         EXPECT_EQ(m_Trace.Lines()[n].text,
                   "ImageTrackingProvider::UpdateTrackedImageSetIfNecessary(): Unable to disable "
-                  "tracking for image \"image" + std::to_string(n) +
+                  "tracking for image \"image" +
+                      std::to_string(n) +
                       "\" due to an internal device error.  The image will be tracked but not "
                       "reported.  See above for more details.\n");
     }
@@ -217,8 +218,9 @@ TEST_F(ImageChangesTest, ActivationWaitsForPendingAdditionsAndRetriesFailures) {
     Database().EndAddition();
 
     sim_set_result("MLImageTrackerUpdateTargetSettings", 4);
-    const char* const refused = "ImageTrackingProvider::UpdateTrackedImageSetIfNecessary(): The "
-                                "image \"image0\" was unabled to be activated.\n";
+    const char* const refused =
+        "ImageTrackingProvider::UpdateTrackedImageSetIfNecessary(): The "
+        "image \"image0\" was unabled to be activated.\n";
     EXPECT_TRUE(Frame().added.empty());
     EXPECT_TRUE(Frame().added.empty());
     size_t lines = 0;
@@ -243,7 +245,8 @@ TEST_F(ImageChangesTest, ImagesRegisteredWithAnotherProviderAreNotActivated) {
     void* other = Veyra_ImageTracking_Construct();
     ASSERT_EQ(Veyra_ImageTracking_TryCreateNativeTracker(other), 1);
     const ReferenceImageRecord record = Record(4);
-    ASSERT_EQ(Veyra_ImageDatabase_AddImage(m_Database, other, &record, m_Pixels.data(), 4, 4, "x"), 1);
+    ASSERT_EQ(Veyra_ImageDatabase_AddImage(m_Database, other, &record, m_Pixels.data(), 4, 4, "x"),
+              1);
     CreateTracker();
     Veyra_ImageTracking_SetDatabase(m_Provider, m_Database);
     EXPECT_TRUE(Frame().added.empty());
@@ -289,24 +292,42 @@ TEST_F(ImageChangesTest, MalformedResultsMakeAnImageNotTracked) {
     };
     const Case cases[] = {
         {"result fails",
-         [](uint64_t, uint64_t, uint64_t, const float*) { sim_set_result("MLImageTrackerGetTargetResult", 4); },
-         [](uint64_t, uint64_t, uint64_t, const float*) { sim_clear_result("MLImageTrackerGetTargetResult"); },
+         [](uint64_t, uint64_t, uint64_t, const float*) {
+             sim_set_result("MLImageTrackerGetTargetResult", 4);
+         },
+         [](uint64_t, uint64_t, uint64_t, const float*) {
+             sim_clear_result("MLImageTrackerGetTargetResult");
+         },
          status},
         {"status 0xFFFFFFFF",
-         [](uint64_t t, uint64_t, uint64_t, const float*) { sim_image_target_set_status(t, 0, 0xFFFFFFFFu); },
+         [](uint64_t t, uint64_t, uint64_t, const float*) {
+             sim_image_target_set_status(t, 0, 0xFFFFFFFFu);
+         },
          [](uint64_t t, uint64_t, uint64_t, const float*) { sim_image_target_clear_status(t); },
          nullptr},
         {"static data fails",
-         [](uint64_t, uint64_t, uint64_t, const float*) { sim_set_result("MLImageTrackerGetTargetStaticData", 5); },
-         [](uint64_t, uint64_t, uint64_t, const float*) { sim_clear_result("MLImageTrackerGetTargetStaticData"); },
+         [](uint64_t, uint64_t, uint64_t, const float*) {
+             sim_set_result("MLImageTrackerGetTargetStaticData", 5);
+         },
+         [](uint64_t, uint64_t, uint64_t, const float*) {
+             sim_clear_result("MLImageTrackerGetTargetStaticData");
+         },
          frame},
         {"frame no snapshot has",
-         [](uint64_t t, uint64_t, uint64_t, const float*) { sim_image_target_report_frame(t, 0xDEAD, 0xBEEF); },
-         [](uint64_t t, uint64_t f, uint64_t s, const float*) { sim_image_target_report_frame(t, f, s); },
+         [](uint64_t t, uint64_t, uint64_t, const float*) {
+             sim_image_target_report_frame(t, 0xDEAD, 0xBEEF);
+         },
+         [](uint64_t t, uint64_t f, uint64_t s, const float*) {
+             sim_image_target_report_frame(t, f, s);
+         },
          pose},
         {"pose not finite",
-         [](uint64_t, uint64_t f, uint64_t s, const float* bad) { sim_set_frame_transform(f, s, bad); },
-         [](uint64_t, uint64_t f, uint64_t s, const float* good) { sim_set_frame_transform(f, s, good); },
+         [](uint64_t, uint64_t f, uint64_t s, const float* bad) {
+             sim_set_frame_transform(f, s, bad);
+         },
+         [](uint64_t, uint64_t f, uint64_t s, const float* good) {
+             sim_set_frame_transform(f, s, good);
+         },
          pose},
     };
     for (const Case& c : cases) {
@@ -401,9 +422,9 @@ TEST_F(ImageChangesTest, SteadyFrameAllocatesNothingAndEmptiesTheArena) {
         TrackableId* removed = nullptr;
         uint32_t addedCount = 0, updatedCount = 0, removedCount = 0, size = 0;
         AllocationCounter counter;
-        ImageChanges* changes = Veyra_ImageTracking_AcquireChanges(
-            m_Provider, &added, &addedCount, &updated, &updatedCount, &removed, &removedCount,
-            &size);
+        ImageChanges* changes =
+            Veyra_ImageTracking_AcquireChanges(m_Provider, &added, &addedCount, &updated,
+                                               &updatedCount, &removed, &removedCount, &size);
         const bool inArena = g_ScratchArena.Contains(changes) && g_ScratchArena.Contains(updated);
         Veyra_ImageTracking_ReleaseChanges(changes);
         EXPECT_EQ(counter.Count(), 0u);

@@ -45,9 +45,10 @@ TEST_F(ImageDatabaseTest, AdditionWithoutTrackerStoresNothing) {
     EXPECT_EQ(Add(1, nullptr, "poster"), 0);
     EXPECT_EQ(Veyra_ImageDatabase_GetReferenceImageCount(m_Database), 0u);
     const auto lines = m_Trace.Lines();
-    EXPECT_EQ(lines.back().text, "ImageTrackingProvider::TryRegisterImage(): Failed to register "
-                                 "image \"poster\" due to an internal device error.  See above "
-                                 "for more details.\n");
+    EXPECT_EQ(lines.back().text,
+              "ImageTrackingProvider::TryRegisterImage(): Failed to register "
+              "image \"poster\" due to an internal device error.  See above "
+              "for more details.\n");
 }
 
 TEST_F(ImageDatabaseTest, SameTextureTwiceGivesTwoRecordsAndOneTarget) {
@@ -99,13 +100,15 @@ TEST_F(ImageDatabaseTest, BadInputIsRefused) {
     EXPECT_EQ(Database().PendingAdditions(), 0u);
     EXPECT_EQ(sim_call_count("MLImageTrackerAddTargetFromArray"), 0u);
     // A null name registers as "".
-    ASSERT_EQ(Veyra_ImageDatabase_AddImage(m_Database, m_Provider, &record, pixels, 4, 4, nullptr), 1);
+    ASSERT_EQ(Veyra_ImageDatabase_AddImage(m_Database, m_Provider, &record, pixels, 4, 4, nullptr),
+              1);
     EXPECT_NE(sim_image_target_find(""), 0u);
 
     EXPECT_EQ(Veyra_ImageDatabase_GetReferenceImageCount(nullptr), 0u);
     const ReferenceImageRecord zero{};
     for (uint32_t index : {1u, 2u, 0xFFFFFFFFu}) {
-        const ReferenceImageRecord past = Veyra_ImageDatabase_GetReferenceImageAt(m_Database, index);
+        const ReferenceImageRecord past =
+            Veyra_ImageDatabase_GetReferenceImageAt(m_Database, index);
         EXPECT_EQ(std::memcmp(&past, &zero, sizeof zero), 0) << index;
     }
     const ReferenceImageRecord none = Veyra_ImageDatabase_GetReferenceImageAt(nullptr, 0);

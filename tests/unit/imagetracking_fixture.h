@@ -7,8 +7,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "imagetracking/image_database.h"
@@ -37,9 +37,8 @@ void Veyra_ImageTracking_SetAutomaticStationaryImageSettingsEnforcementPolicy(vo
 uint8_t Veyra_ImageTracking_GetAutomaticStationaryImageSettingsEnforcementPolicy(void*);
 uint8_t Veyra_ImageTracking_TrySetMaximumNumberOfMovingImages(void*, int32_t);
 int32_t Veyra_ImageTracking_GetMaximumNumberOfMovingImages(void*);
-ImageChanges* Veyra_ImageTracking_AcquireChanges(void*, TrackedImage**, uint32_t*,
-                                                 TrackedImage**, uint32_t*, TrackableId**,
-                                                 uint32_t*, uint32_t*);
+ImageChanges* Veyra_ImageTracking_AcquireChanges(void*, TrackedImage**, uint32_t*, TrackedImage**,
+                                                 uint32_t*, TrackableId**, uint32_t*, uint32_t*);
 void Veyra_ImageTracking_ReleaseChanges(ImageChanges*);
 }
 
@@ -101,7 +100,9 @@ protected:
         for (uint64_t n = 0; n < count; ++n) ASSERT_EQ(Add(n), 1);
         Veyra_ImageTracking_SetDatabase(m_Provider, m_Database);
     }
-    uint64_t Target(uint64_t n) { return sim_image_target_find(("image" + std::to_string(n)).c_str()); }
+    uint64_t Target(uint64_t n) {
+        return sim_image_target_find(("image" + std::to_string(n)).c_str());
+    }
 
     // The next frame: clock on by 1/60 s, a new snapshot, then one
     // AcquireChanges / ReleaseChanges.

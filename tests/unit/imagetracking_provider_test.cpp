@@ -115,9 +115,11 @@ TEST_F(ImageTrackingProviderTest, SetDatabaseSwitchesTrackingAndHoldsAReference)
 TEST_F(ImageTrackingProviderTest, StationaryRequestsTurnTheAutomaticPolicyOff) {
     CreateTracker();
     const Guid128 unknown{0xAB, 0xCD};
-    EXPECT_EQ(Veyra_ImageTracking_GetAutomaticStationaryImageSettingsEnforcementPolicy(m_Provider), 1);
+    EXPECT_EQ(Veyra_ImageTracking_GetAutomaticStationaryImageSettingsEnforcementPolicy(m_Provider),
+              1);
     EXPECT_EQ(Veyra_ImageTracking_TrySetReferenceImageStationary(m_Provider, &unknown, 1), 0);
-    EXPECT_EQ(Veyra_ImageTracking_GetAutomaticStationaryImageSettingsEnforcementPolicy(m_Provider), 0);
+    EXPECT_EQ(Veyra_ImageTracking_GetAutomaticStationaryImageSettingsEnforcementPolicy(m_Provider),
+              0);
     EXPECT_EQ(m_Trace.Lines().back().level, 2);
     EXPECT_EQ(m_Trace.Lines().back().text,
               "ImageTrackingProvider::TrySetReferenceImageStationary(): Unable to find image "
@@ -185,9 +187,10 @@ TEST_F(ImageTrackingProviderTest, MovingImageLimitAndPolicyExports) {
 
 TEST_F(ImageTrackingProviderTest, MalformedTargetHandlesAreRefused) {
     CreateTracker();
-    const char* const failed = "ImageTrackingProvider::TryRegisterImage(): Failed to register "
-                               "image \"%s\" due to an internal device error.  See above for "
-                               "more details.\n";
+    const char* const failed =
+        "ImageTrackingProvider::TryRegisterImage(): Failed to register "
+        "image \"%s\" due to an internal device error.  See above for "
+        "more details.\n";
     sim_image_inject_fault(SIM_IMAGE_FAULT_ADD_WITHOUT_HANDLE);
     EXPECT_EQ(Add(1), 0);
     ASSERT_EQ(Add(2), 1);

@@ -71,10 +71,11 @@ TEST_F(InputConcurrentTest, RemovedListenerIsNeverCalledOnceItsOwnerIsGone) {
     for (int round = 0; round < 2000; ++round) {
         auto owner = std::make_unique<Owner>();
         Owner* raw = owner.get();
-        const int32_t id = AddButtonListener(source, [raw, &callsAfterRemoval](uint32_t, uint8_t, uint32_t) {
-            if (!raw->alive) callsAfterRemoval.fetch_add(1);
-            raw->calls.fetch_add(1);
-        });
+        const int32_t id =
+            AddButtonListener(source, [raw, &callsAfterRemoval](uint32_t, uint8_t, uint32_t) {
+                if (!raw->alive) callsAfterRemoval.fetch_add(1);
+                raw->calls.fetch_add(1);
+            });
         std::this_thread::yield();
         RemoveButtonListener(source, id);
         owner->alive = false;  // a call from here on would be a fault
@@ -169,7 +170,8 @@ TEST_F(InputConcurrentTest, HostMayCallBackFromDeviceConnected) {
         TestDefinition definition;
         TestDeviceState state;
         record->DescribeDevice(kHandle, record->userData, id, &definition);
-        if (record->ReportDeviceState(kHandle, record->userData, id, 0, &state) == 0) reports.fetch_add(1);
+        if (record->ReportDeviceState(kHandle, record->userData, id, 0, &state) == 0)
+            reports.fetch_add(1);
     });
     sim_controller_connect(0);
     sim_controller_connect(1);

@@ -68,8 +68,10 @@ TEST_F(InputControllerSourceTest, CreationFailuresGiveAnEmptySource) {
 TEST_F(InputControllerSourceTest, ListenerIdsCountUpAndDispatchInIdOrder) {
     ControllerSourceRef source = AcquireControllerDataSource();
     std::vector<int> calls;
-    EXPECT_EQ(AddButtonListener(source, [&](uint32_t, uint8_t, uint32_t) { calls.push_back(0); }), 0);
-    EXPECT_EQ(AddButtonListener(source, [&](uint32_t, uint8_t, uint32_t) { calls.push_back(1); }), 1);
+    EXPECT_EQ(AddButtonListener(source, [&](uint32_t, uint8_t, uint32_t) { calls.push_back(0); }),
+              0);
+    EXPECT_EQ(AddButtonListener(source, [&](uint32_t, uint8_t, uint32_t) { calls.push_back(1); }),
+              1);
     EXPECT_EQ(AddConnectionListener(source, [](uint32_t, uint8_t) {}), 0);  // its own counter
     EXPECT_EQ(AddGestureListener(source, [](uint32_t, uint8_t, const void*) {}), 0);
     RemoveButtonListener(source, 7);  // not registered: nothing changes
@@ -78,7 +80,8 @@ TEST_F(InputControllerSourceTest, ListenerIdsCountUpAndDispatchInIdOrder) {
     sim_input_wait_idle();
     EXPECT_EQ(calls, (std::vector<int>{0, 1}));
     RemoveButtonListener(source, 0);
-    EXPECT_EQ(AddButtonListener(source, [&](uint32_t, uint8_t, uint32_t) { calls.push_back(2); }), 2);
+    EXPECT_EQ(AddButtonListener(source, [&](uint32_t, uint8_t, uint32_t) { calls.push_back(2); }),
+              2);
     calls.clear();
     sim_controller_button(0, 1, 1);
     sim_input_wait_idle();
@@ -106,9 +109,12 @@ TEST_F(InputControllerSourceTest, SevenCallbacksReachTheirRegistries) {
     AddButtonListener(source, [&](uint32_t event, uint8_t id, uint32_t code) {
         heard.push_back({'b', event, id, code});
     });
-    AddConnectionListener(source, [&](uint32_t event, uint8_t id) { heard.push_back({'c', event, id, 0}); });
+    AddConnectionListener(source, [&](uint32_t event, uint8_t id) {
+        heard.push_back({'c', event, id, 0});
+    });
     const uint32_t record[10] = {42};
-    for (uint32_t event = 0; event < 3; ++event) sim_controller_gesture(1, event, record, sizeof record);
+    for (uint32_t event = 0; event < 3; ++event)
+        sim_controller_gesture(1, event, record, sizeof record);
     sim_controller_button(0, 4, 1);
     sim_controller_button(0, 4, 0);
     sim_controller_connect(1);
@@ -143,7 +149,7 @@ TEST_F(InputControllerSourceTest, TrackerSwitchAndConfiguration) {
     EXPECT_EQ(sim_call_count("MLControllerDestroy"), 2u);
     EXPECT_TRUE(SetTrackerActive(source, 1));
     EXPECT_EQ(LastConfiguration(), (Bytes3{0, 1, 0}));  // the current configuration
-    EXPECT_TRUE(SetTrackerActive(source, 1));            // already there
+    EXPECT_TRUE(SetTrackerActive(source, 1));           // already there
     EXPECT_EQ(sim_call_count("MLControllerCreateEx"), 3u);
 
     sim_set_result("MLControllerCreateEx", 4);
@@ -152,7 +158,8 @@ TEST_F(InputControllerSourceTest, TrackerSwitchAndConfiguration) {
     sim_clear_result("MLControllerCreateEx");
 
     // Without a source the configuration is still recorded.
-    EXPECT_TRUE(SetControllerConfiguration(ControllerSourceRef(), ControllerConfiguration{{0, 0, 1}}));
+    EXPECT_TRUE(
+        SetControllerConfiguration(ControllerSourceRef(), ControllerConfiguration{{0, 0, 1}}));
     EXPECT_EQ(CurrentControllerConfiguration().flags[2], 1);
     EXPECT_FALSE(SetTrackerActive(ControllerSourceRef(), 1));
     EXPECT_FALSE(IsTrackerActive(ControllerSourceRef()));

@@ -29,7 +29,9 @@ protected:
         sim_set_frame_transform(first, second, transform);
     }
 
-    void SetTracker(bool active) { ASSERT_EQ(SetTrackerActive(Provider()->m_ControllerSource, active), active); }
+    void SetTracker(bool active) {
+        ASSERT_EQ(SetTrackerActive(Provider()->m_ControllerSource, active), active);
+    }
 
     // One update and the state report of controller 0.
     void Update(uint32_t type = 0) {
@@ -89,7 +91,8 @@ TEST_F(InputControllerStateTest, GreatestValidModeWinsAndTheEarlierOnATie) {
         {{1, 0, 0}, {7, 2, 2}, 10.0f, 0},  // unknown mode
     };
     for (const Case& c : cases) {
-        for (uint32_t s = 0; s < 3; ++s) sim_controller_set_stream(0, s, uint8_t(c.valid[s]), uint32_t(c.modes[s]));
+        for (uint32_t s = 0; s < 3; ++s)
+            sim_controller_set_stream(0, s, uint8_t(c.valid[s]), uint32_t(c.modes[s]));
         Update();
         EXPECT_EQ(V("DevicePosition").As<Floats3>(), (Floats3{1.0f, c.y, -3.0f}));
         EXPECT_EQ(V("DeviceRotation").As<Floats4>(), (Floats4{0.1f, 0.2f, -0.3f, -0.9f}));
@@ -147,8 +150,8 @@ TEST_F(InputControllerStateTest, ButtonsAndAxesOnRegularUpdatesOnly) {
                                 "TriggerButton", "Trigger", "BumperButton", "Bumper", "Menu"}) {
         EXPECT_EQ(V(feature).sets, 0u) << feature;
     }
-    for (const char* feature : {"DevicePosition", "DeviceRotation", "TrackingState", "IsTracked",
-                                "Type", "DOF"}) {
+    for (const char* feature :
+         {"DevicePosition", "DeviceRotation", "TrackingState", "IsTracked", "Type", "DOF"}) {
         EXPECT_EQ(V(feature).sets, 1u) << feature;
     }
 }
@@ -229,8 +232,6 @@ TEST_F(InputControllerStateTest, HardwareIndexPicksTheTrackerStateOrNone) {
     }
 }
 
-TEST_F(InputControllerStateTest, UnknownDeviceIdIsRefused) {
-    EXPECT_EQ(m_Host.Report(5, 0), 1);
-}
+TEST_F(InputControllerStateTest, UnknownDeviceIdIsRefused) { EXPECT_EQ(m_Host.Report(5, 0), 1); }
 
 }  // namespace

@@ -37,15 +37,16 @@ TEST_F(InputDeviceCommandsTest, CodesSizesAndResults) {
         int32_t result;
     };
     const Case cases[] = {
-        {kQE, 1, false, 0}, {kQE, 0, false, 1}, {kQE, 2, false, 1},
-        {kQC, 1, false, 1}, {kQC, 1, true, 0},  {kQC, 4, true, 1},
-        {kVP, 8, false, 1}, {kVP, 8, true, 0},  {kVP, 4, true, 1},  {kVP, 12, true, 1},
-        {kLP, 12, true, 0}, {kLP, 8, true, 1},  {kLE, 20, true, 0}, {kLE, 12, true, 1},
-        {kSE, 4, false, 1}, {kSC, 0, true, 1},  {0x4D4C5858, 1, true, 1}, {0, 0, false, 1},
+        {kQE, 1, false, 0},       {kQE, 0, false, 1}, {kQE, 2, false, 1}, {kQC, 1, false, 1},
+        {kQC, 1, true, 0},        {kQC, 4, true, 1},  {kVP, 8, false, 1}, {kVP, 8, true, 0},
+        {kVP, 4, true, 1},        {kVP, 12, true, 1}, {kLP, 12, true, 0}, {kLP, 8, true, 1},
+        {kLE, 20, true, 0},       {kLE, 12, true, 1}, {kSE, 4, false, 1}, {kSC, 0, true, 1},
+        {0x4D4C5858, 1, true, 1}, {0, 0, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.code << " size " << std::dec << c.size);
-        ControllerSourceRef source = c.source ? AcquireControllerDataSource() : ControllerSourceRef();
+        ControllerSourceRef source =
+            c.source ? AcquireControllerDataSource() : ControllerSourceRef();
         std::array<uint8_t, 24> buffer;
         buffer.fill(0xAB);
         const uint64_t vendorCalls = sim_total_call_count();

@@ -140,7 +140,7 @@ TEST_F(InputHandStateTest, TrackedHandWritesEveryFeature) {
 TEST_F(InputHandStateTest, InvalidKeyPointsGiveZeroBonesAndUnwrittenWrists) {
     sim_hand_set_key_pose(1, 0);
     sim_hand_set_key_point_valid(1, 4 + 3, 0);  // index finger, key point 3
-    sim_hand_set_key_point_valid(1, 21, 0);      // wrist ulnar
+    sim_hand_set_key_point_valid(1, 21, 0);     // wrist ulnar
     ASSERT_EQ(Update(4), 0);
     const BoneValue metacarpal = V(4, "BoneIndexMetacarpal").As<BoneValue>();
     EXPECT_EQ(metacarpal.position[0], 0.0f);
@@ -158,7 +158,8 @@ TEST_F(InputHandStateTest, FailedBoneLookupStopsBeforeAnyBone) {
     sim_remove_frame(first, second);
     EXPECT_EQ(Update(4), 1);
     EXPECT_EQ(m_Trace.Count("[XRInput] Error getting hand transforms for %s hand"), 1u);
-    EXPECT_EQ(m_Trace.Lines().back().text, "[XRInput] Error getting hand transforms for right hand");
+    EXPECT_EQ(m_Trace.Lines().back().text,
+              "[XRInput] Error getting hand transforms for right hand");
     for (const char* feature : kBoneFeatures) EXPECT_EQ(V(4, feature).sets, 0u) << feature;
     EXPECT_EQ(V(4, "IsTracked").As<uint8_t>(), 1);  // written before the transforms
 }

@@ -19,8 +19,8 @@ using Floats3 = std::array<float, 3>;
 using Floats4 = std::array<float, 4>;
 
 const char* const kEyeFeatures[] = {"Eye - Calibration Status", "Fixation Point - Confidence",
-                                    "Eye - Left Center Confidence",
-                                    "Eye - Right Center Confidence", "Eyes"};
+                                    "Eye - Left Center Confidence", "Eye - Right Center Confidence",
+                                    "Eyes"};
 
 class InputHeadsetStateTest : public InputProviderFixture {
 protected:
@@ -44,7 +44,8 @@ protected:
 
     uint32_t Written() {
         uint32_t total = 0;
-        for (const TestFeature& feature : m_Host.Definition(2).features) total += V(feature.name.c_str()).sets;
+        for (const TestFeature& feature : m_Host.Definition(2).features)
+            total += V(feature.name.c_str()).sets;
         return total;
     }
 };
@@ -54,7 +55,8 @@ TEST_F(InputHeadsetStateTest, RegularUpdateWritesTheSnapshotsHeadPose) {
     Pose head{};
     ASSERT_TRUE(TryGetHeadPose(Provider()->m_HeadSource, &head));
     for (const char* feature : {"Device - Position", "CenterEye - Position"}) {
-        EXPECT_EQ(V(feature).As<Floats3>(), (Floats3{head.position[0], head.position[1], head.position[2]}));
+        EXPECT_EQ(V(feature).As<Floats3>(),
+                  (Floats3{head.position[0], head.position[1], head.position[2]}));
     }
     EXPECT_EQ(V("CenterEye - Rotation").As<Floats4>(), V("Device - Rotation").As<Floats4>());
     EXPECT_EQ(V("TrackingState").As<uint32_t>(), 3u);
@@ -72,7 +74,8 @@ TEST_F(InputHeadsetStateTest, UpdateTypeOneUsesTheCentreEyeAndNoEyes) {
     ASSERT_TRUE(QueryEyePose(Provider()->m_HeadSource, kCenterEye, &centre));
     sim_set_head_tracking_state(1, 0.5f);
     ASSERT_EQ(Update(1), 0);
-    EXPECT_EQ(V("Device - Position").As<Floats3>(), (Floats3{centre.position[0], centre.position[1], centre.position[2]}));
+    EXPECT_EQ(V("Device - Position").As<Floats3>(),
+              (Floats3{centre.position[0], centre.position[1], centre.position[2]}));
     EXPECT_EQ(V("TrackingState").As<uint32_t>(), 2u);
     EXPECT_EQ(V("IsTracked").As<uint8_t>(), 1);
     EXPECT_EQ(V("Confidence").As<float>(), 0.5f);

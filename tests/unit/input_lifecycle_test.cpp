@@ -114,8 +114,8 @@ TEST_F(InputLifecycleTest, RecordEntriesAndShutdown) {
     InputProviderCallbacks* record = m_Host.Callbacks();
     EXPECT_EQ(record->Entry3, record->Entry14);
     EXPECT_EQ(record->Entry3(kHandle, record->userData), 1);
-    for (void* unused : {record->unused6, record->unused7, record->unused8, record->unused9,
-                         record->unused10}) {
+    for (void* unused :
+         {record->unused6, record->unused7, record->unused8, record->unused9, record->unused10}) {
         EXPECT_EQ(unused, nullptr);
     }
     uint32_t mode = 0;

@@ -16,10 +16,19 @@ namespace {
 using Features = std::vector<std::string>;
 
 Features HandOrder() {
-    Features order = {"HandConfidence", "NormalizedCenter", "Wrist Center", "Wrist Ulnar",
-                      "Wrist Radial", "KeyPoseConfidence", "KeyPoseConfidenceFiltered",
-                      "KeyPointsMask", "IsHoldingControl", "TrackingState", "IsTracked",
-                      "Center", "Rotation"};
+    Features order = {"HandConfidence",
+                      "NormalizedCenter",
+                      "Wrist Center",
+                      "Wrist Ulnar",
+                      "Wrist Radial",
+                      "KeyPoseConfidence",
+                      "KeyPoseConfidenceFiltered",
+                      "KeyPointsMask",
+                      "IsHoldingControl",
+                      "TrackingState",
+                      "IsTracked",
+                      "Center",
+                      "Rotation"};
     for (const char* finger : {"Thumb", "Index", "Middle", "Ring", "Pinky"}) {
         for (const char* bone : {"Metacarpal", "Proximal", "Intermediate", "Distal", "Tip"}) {
             order.push_back(std::string("Bone") + finger + bone);
@@ -56,16 +65,22 @@ TEST_F(InputReportOrderTest, EachDeviceSetsItsFeaturesInOrder) {
         Features order;  // every feature the report sets, in order
     };
     const Case cases[] = {
-        {0, 0, {"TouchPad1Pressed", "TouchPad1Position", "TouchPad1Force", "TouchPad2Pressed",
-                "TouchPad2Position", "TouchPad2Force", "TriggerButton", "Trigger",
-                "BumperButton", "Bumper", "Menu", "CalibrationAccuracy", "TrackingState",
-                "IsTracked", "Type", "DOF", "DevicePosition", "DeviceRotation"}},
-        {2, 0, {"Eye - Calibration Status", "Fixation Point - Confidence",
-                "Eye - Left Center Confidence", "Eye - Right Center Confidence", "Eyes",
-                "TrackingState", "IsTracked", "Confidence", "Device - Position",
-                "Device - Rotation", "CenterEye - Position", "CenterEye - Rotation"}},
-        {2, 1, {"TrackingState", "IsTracked", "Confidence", "Device - Position",
-                "Device - Rotation", "CenterEye - Position", "CenterEye - Rotation"}},
+        {0,
+         0,
+         {"TouchPad1Pressed", "TouchPad1Position", "TouchPad1Force", "TouchPad2Pressed",
+          "TouchPad2Position", "TouchPad2Force", "TriggerButton", "Trigger", "BumperButton",
+          "Bumper", "Menu", "CalibrationAccuracy", "TrackingState", "IsTracked", "Type", "DOF",
+          "DevicePosition", "DeviceRotation"}},
+        {2,
+         0,
+         {"Eye - Calibration Status", "Fixation Point - Confidence", "Eye - Left Center Confidence",
+          "Eye - Right Center Confidence", "Eyes", "TrackingState", "IsTracked", "Confidence",
+          "Device - Position", "Device - Rotation", "CenterEye - Position",
+          "CenterEye - Rotation"}},
+        {2,
+         1,
+         {"TrackingState", "IsTracked", "Confidence", "Device - Position", "Device - Rotation",
+          "CenterEye - Position", "CenterEye - Rotation"}},
         {3, 0, HandOrder()},
     };
     for (const Case& c : cases) {
@@ -79,7 +94,8 @@ TEST_F(InputReportOrderTest, EachDeviceSetsItsFeaturesInOrder) {
         EXPECT_EQ(written, c.order.size());
         for (size_t i = 0; i + 1 < c.order.size(); ++i) {
             EXPECT_EQ(m_Host.Value(c.id, c.order[i]).sets, 1u) << c.order[i];
-            EXPECT_LT(m_Host.Value(c.id, c.order[i]).stamp, m_Host.Value(c.id, c.order[i + 1]).stamp)
+            EXPECT_LT(m_Host.Value(c.id, c.order[i]).stamp,
+                      m_Host.Value(c.id, c.order[i + 1]).stamp)
                 << c.order[i] << " before " << c.order[i + 1];
         }
     }

@@ -30,7 +30,8 @@ protected:
     }
     void CommandHolder(uint8_t active) {
         InputProviderCallbacks* record = m_Host.Callbacks();
-        ASSERT_EQ(record->HandleDeviceCommand(kHandle, record->userData, 0x4D4C5345, 2, &active, 1), 0);
+        ASSERT_EQ(record->HandleDeviceCommand(kHandle, record->userData, 0x4D4C5345, 2, &active, 1),
+                  0);
     }
 };
 

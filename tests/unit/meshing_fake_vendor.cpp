@@ -15,10 +15,10 @@ BlockMesh RecordOf(const FakeBlock& block) {
     BlockMesh mesh{};
     mesh.id = block.id;
     mesh.flags = block.flags;
-    mesh.vertexCount = block.overrideCounts ? block.vertexCount
-                                            : static_cast<int32_t>(block.vertices.size() / 3);
-    mesh.indexCount = block.overrideCounts ? block.indexCount
-                                           : static_cast<uint16_t>(block.indices.size());
+    mesh.vertexCount =
+        block.overrideCounts ? block.vertexCount : static_cast<int32_t>(block.vertices.size() / 3);
+    mesh.indexCount =
+        block.overrideCounts ? block.indexCount : static_cast<uint16_t>(block.indices.size());
     mesh.vertices = block.nullVertices ? nullptr : block.vertices.data();
     mesh.indices = block.nullIndices || block.indices.empty() ? nullptr : block.indices.data();
     mesh.normals = block.nullNormals || block.normals.empty() ? nullptr : block.normals.data();

@@ -81,8 +81,8 @@ BlockInfo Info(MeshId id, uint32_t state);
 struct FakeMeshingHost {
     HostMeshing table{};
     bool refuseRoom = false;
-    std::vector<uint32_t> allocations;    // counts asked for
-    std::vector<MeshInfo> lastReport;     // what was copied into the room
+    std::vector<uint32_t> allocations;  // counts asked for
+    std::vector<MeshInfo> lastReport;   // what was copied into the room
     std::vector<MeshInfo> room = std::vector<MeshInfo>(4096);
     std::vector<MeshDescriptor> submitted;
     std::vector<std::vector<float>> submittedVertices;

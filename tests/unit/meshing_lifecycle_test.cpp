@@ -36,7 +36,9 @@ void ExpectExportsInert() {
     Veyra_MeshingSetDensity(0.5f);
     Veyra_MeshingSetBatchSize(3);
     Veyra_MeshingUpdateSettings(&settings);
-    EXPECT_EQ(Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers(CountStarted, CountStopped), 0);
+    EXPECT_EQ(
+        Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers(CountStarted, CountStopped),
+        0);
     uint32_t count = 77;
     EXPECT_EQ(Veyra_MeshingAcquireConfidence(&id, &count), nullptr);
     EXPECT_EQ(count, 77u);
@@ -62,8 +64,11 @@ TEST(MeshingLifecycle, InitializeOnceStartShutdownThenInert) {
     EXPECT_EQ(record->unused5, nullptr);
 
     EXPECT_EQ(Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers(nullptr, nullptr), 1);
-    EXPECT_EQ(Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers(CountStarted, CountStopped), 1);
-    const float center[3] = {1, 2, 3}, rotation[4] = {0.1f, 0.2f, 0.3f, 0.9f}, extents[3] = {4, 5, 6};
+    EXPECT_EQ(
+        Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers(CountStarted, CountStopped),
+        1);
+    const float center[3] = {1, 2, 3}, rotation[4] = {0.1f, 0.2f, 0.3f, 0.9f},
+                extents[3] = {4, 5, 6};
     Veyra_MeshingSetBounds(center, rotation, extents);
     const MeshingBounds bounds = meshing::CurrentProvider()->Bounds();
     const float expected[10] = {1, 2, -3, 0.1f, 0.2f, -0.3f, -0.9f, 4, 5, 6};

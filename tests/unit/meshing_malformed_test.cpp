@@ -24,10 +24,12 @@ const MalformedCase kCases[] = {
      "negative vertex count"},
     {"NullVertices", [](FakeBlock& b) { b.nullVertices = true; }, "null vertex array"},
     {"NullIndices", [](FakeBlock& b) { b.nullIndices = true; }, "null index array"},
-    {"IndexPastVertexCount", [](FakeBlock& b) { b.indices = {0, 1, 3}; },
+    {"IndexPastVertexCount",
+     [](FakeBlock& b) {
+         b.indices = {0, 1, 3};
+     },
      "index past the vertex count"},
-    {"PointCloudOver65536",
-     [](FakeBlock& b) { b = PointBlock(b.id, 65537); },
+    {"PointCloudOver65536", [](FakeBlock& b) { b = PointBlock(b.id, 65537); },
      "point cloud of more than 65536 vertices"},
 };
 
@@ -48,12 +50,13 @@ TEST_P(MeshingMalformedTest, BlockIsSkippedAndKeepsItsOldData) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, 0);
     EXPECT_EQ(lines[0].format, kSkipped);
-    EXPECT_EQ(lines[0].text, std::string("[XRMeshing] Skipped block 00000000000000000000000000000001: ") +
-                                 GetParam().reason + "\n");
+    EXPECT_EQ(lines[0].text,
+              std::string("[XRMeshing] Skipped block 00000000000000000000000000000001: ") +
+                  GetParam().reason + "\n");
     const BlockEntry& kept = m_Provider->Blocks().at(Id(1));
     EXPECT_EQ(kept.vertices.Size(), 3u);
     EXPECT_EQ(kept.indices.Size(), 3u);
-    EXPECT_EQ(kept.changed, 0);  // reported already, nothing new
+    EXPECT_EQ(kept.changed, 0);                            // reported already, nothing new
     EXPECT_EQ(m_Provider->Blocks().at(Id(2)).hasData, 1);  // the rest of the result is taken
     int32_t status = 1;
     EXPECT_EQ(Acquire(Id(1), &status).vertexCount, 3u);
@@ -82,7 +85,9 @@ TEST_F(MeshingProviderTest, NullNormalsWithTheFlagSetAreTakenWithoutNormals) {
     block.nullNormals = true;
     Fake().meshBlocks = {block};
     Deliver({Info(Id(1), kBlockNew)});
-    EXPECT_EQ(trace.Count("[XRMeshing] Block %016llx%016llx has no normal array: taken without normals\n"), 1u);
+    EXPECT_EQ(trace.Count(
+                  "[XRMeshing] Block %016llx%016llx has no normal array: taken without normals\n"),
+              1u);
     int32_t status = 1;
     const MeshDescriptor mesh = Acquire(Id(1), &status);
     ASSERT_EQ(status, 0);

@@ -87,9 +87,8 @@ TEST(MeshingLevelOfDetail, FollowsTheDensityThresholds) {
         float density;
         uint32_t level;
     };
-    const Case cases[] = {{0.2f, 0},  {0.33f, 1}, {0.5f, 1},      {0.66f, 2},
-                          {1.0f, 2},  {-1.0f, 0}, {0.3299f, 0},   {0.6599f, 1},
-                          {NAN, 2},   {INFINITY, 2}};
+    const Case cases[] = {{0.2f, 0},  {0.33f, 1},   {0.5f, 1},    {0.66f, 2}, {1.0f, 2},
+                          {-1.0f, 0}, {0.3299f, 0}, {0.6599f, 1}, {NAN, 2},   {INFINITY, 2}};
     for (const Case& c : cases) EXPECT_EQ(LevelOfDetail(c.density), c.level) << c.density;
 }
 
@@ -194,7 +193,7 @@ TEST_F(MeshingProviderTest, NewResultWithoutNormalsReportsNullNormals) {
 }
 
 TEST_F(MeshingProviderTest, ReportsCarryMinusTheCounterAndChangedOnceAfterNewData) {
-    StartWithInfoRequest();                           // report 0
+    StartWithInfoRequest();                                     // report 0
     Deliver({Info(Id(1), kBlockNew), Info(Id(2), kBlockNew)});  // report 1
     for (const MeshInfo& info : FakeHost().Report()) {
         EXPECT_EQ(info.priority, -1);

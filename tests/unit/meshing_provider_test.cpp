@@ -74,8 +74,8 @@ TEST_F(MeshingProviderTest, DirtySettingsRecreateTheClientInTheNextIdlePass) {
     Fake().calls.clear();
     ASSERT_EQ(Pass(), 0);
     EXPECT_EQ(HandlerCalls(), (Strings{"started 4194304", "stopped", "started 4194304"}));
-    EXPECT_EQ(Fake().calls,
-              (Strings{"MLMeshingDestroyClient", "MLMeshingCreateClient", "MLMeshingRequestMeshInfo"}));
+    EXPECT_EQ(Fake().calls, (Strings{"MLMeshingDestroyClient", "MLMeshingCreateClient",
+                                     "MLMeshingRequestMeshInfo"}));
     EXPECT_NE(m_Provider->Client(), first);
     EXPECT_FALSE(m_Provider->SettingsDirty());
     ASSERT_EQ(Pass(), 0);

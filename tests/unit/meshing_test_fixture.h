@@ -45,7 +45,8 @@ protected:
     MeshDescriptor Acquire(MeshId id, int32_t* status) {
         const size_t before = FakeHost().submitted.size();
         *status = m_Provider->AcquireMesh(id, &m_Output);
-        return FakeHost().submitted.size() > before ? FakeHost().submitted.back() : MeshDescriptor{};
+        return FakeHost().submitted.size() > before ? FakeHost().submitted.back()
+                                                    : MeshDescriptor{};
     }
 
     std::unique_ptr<MeshingProvider> m_Provider;

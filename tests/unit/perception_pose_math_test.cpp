@@ -11,8 +11,10 @@
 namespace {
 
 void ExpectPoseNear(const Pose& actual, const Pose& expected, float tolerance = 1e-5f) {
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual.position[i], expected.position[i], tolerance) << "p" << i;
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(actual.rotation[i], expected.rotation[i], tolerance) << "q" << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(actual.position[i], expected.position[i], tolerance) << "p" << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(actual.rotation[i], expected.rotation[i], tolerance) << "q" << i;
 }
 
 // Rotation by `angle` radians about the y axis.

@@ -30,13 +30,15 @@ struct TableCheck {
 std::vector<TableCheck> CheckEveryTable() {
     std::vector<TableCheck> checks;
 #define COUNT_EMPTY(name, result, params) empty += table->name == nullptr;
-#define CHECK_TABLE(Table, library, LIST)                                          \
-    {                                                                              \
-        const std::shared_ptr<Table> table = Acquire##Table();                     \
-        int empty = 0;                                                             \
-        if (table) { LIST(COUNT_EMPTY) }                                           \
+#define CHECK_TABLE(Table, library, LIST)                                                \
+    {                                                                                    \
+        const std::shared_ptr<Table> table = Acquire##Table();                           \
+        int empty = 0;                                                                   \
+        if (table) {                                                                     \
+            LIST(COUNT_EMPTY)                                                            \
+        }                                                                                \
         checks.push_back({#Table, table ? empty : -1, table && table->module != nullptr, \
-                          table ? table->missing : 0});                            \
+                          table ? table->missing : 0});                                  \
     }
     VEYRA_API_TABLES(CHECK_TABLE)
 #undef CHECK_TABLE

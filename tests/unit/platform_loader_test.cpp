@@ -43,9 +43,9 @@ TEST(ResolveSymbol, NullModuleKeepsTheEntry) {
 }
 
 TEST(ResultName, NamesTheNineCodesAndNothingElse) {
-    const char* const names[] = {"Ok",           "Pending",     "Timeout",
-                                 "Locked",       "UnspecifiedFailure", "InvalidParam",
-                                 "AllocFailed",  "PrivilegeDenied",    "NotImplemented"};
+    const char* const names[] = {
+        "Ok",           "Pending",     "Timeout",         "Locked",        "UnspecifiedFailure",
+        "InvalidParam", "AllocFailed", "PrivilegeDenied", "NotImplemented"};
     for (uint32_t code = 0; code < 9; ++code) EXPECT_STREQ(ResultName(code), names[code]);
     EXPECT_STREQ(ResultName(9), "Unknown");
     EXPECT_STREQ(ResultName(kSnapshotPoseNotFound), "Unknown");

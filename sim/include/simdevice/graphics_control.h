@@ -30,8 +30,8 @@ typedef struct SimGraphicsStats {
     uint64_t clientsDestroyed;
     uint64_t framesBegun;
     uint64_t framesEnded;
-    uint64_t syncsSignalled;   // sync objects of a begun frame, first signal each
-    uint64_t invalidSignals;   // signals of a handle no live frame carries
+    uint64_t syncsSignalled;  // sync objects of a begun frame, first signal each
+    uint64_t invalidSignals;  // signals of a handle no live frame carries
     uint64_t timingHintCalls;
     uint32_t lastTimingHint;
     uint32_t liveClients;
@@ -47,7 +47,7 @@ typedef struct SimGraphicsFrame {
     uint64_t syncObjects[2];
     uint8_t signalled[2];
     uint8_t ended;
-    uint8_t glTextures;     // the textures are real GL textures
+    uint8_t glTextures;  // the textures are real GL textures
     uint32_t width;
     uint32_t height;
 } SimGraphicsFrame;

@@ -31,7 +31,7 @@ struct SimImageTarget {
     uint8_t stationary;
     uint8_t enabled;
     uint32_t width, height, format;
-    uint64_t pixelHash;  // FNV-1a-64 of the width x height x 4 bytes read
+    uint64_t pixelHash;        // FNV-1a-64 of the width x height x 4 bytes read
     uint32_t settingsUpdates;  // MLImageTrackerUpdateTargetSettings calls that took effect
     char name[64];             // truncated copy
 };

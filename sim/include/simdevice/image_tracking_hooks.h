@@ -29,8 +29,8 @@ SIMDEVICE_API uint32_t simdevice_image_tracker_update_target(uint64_t tracker, u
                                                              const void* settings);
 SIMDEVICE_API uint32_t simdevice_image_tracker_target_result(uint64_t tracker, uint64_t target,
                                                              void* out);
-SIMDEVICE_API uint32_t simdevice_image_tracker_target_static_data(uint64_t tracker,
-                                                                  uint64_t target, void* out);
+SIMDEVICE_API uint32_t simdevice_image_tracker_target_static_data(uint64_t tracker, uint64_t target,
+                                                                  void* out);
 
 #ifdef __cplusplus
 }

@@ -63,8 +63,8 @@ SIMDEVICE_API uint32_t sim_input_service_count(void);
 SIMDEVICE_API uint64_t sim_input_events_delivered(void);
 
 // Tracker streams per hardware index (0, 1) and stream (0 to 2).
-SIMDEVICE_API void sim_controller_set_stream(uint8_t hardwareIndex, uint32_t stream,
-                                             uint8_t valid, uint32_t mode);
+SIMDEVICE_API void sim_controller_set_stream(uint8_t hardwareIndex, uint32_t stream, uint8_t valid,
+                                             uint32_t mode);
 SIMDEVICE_API void sim_controller_stream_frame(uint8_t hardwareIndex, uint32_t stream,
                                                uint64_t* first, uint64_t* second);
 SIMDEVICE_API void sim_controller_set_calibration(uint8_t hardwareIndex, uint32_t accuracy);

@@ -34,10 +34,10 @@ enum SimMeshFault {
     SIM_MESH_FAULT_NEGATIVE_VERTEX_COUNT = 1,
     SIM_MESH_FAULT_NULL_VERTICES = 2,
     SIM_MESH_FAULT_NULL_INDICES = 3,
-    SIM_MESH_FAULT_NULL_NORMALS = 4,       // normals flag set, no array
+    SIM_MESH_FAULT_NULL_NORMALS = 4,  // normals flag set, no array
     SIM_MESH_FAULT_INDEX_OUT_OF_RANGE = 5,
     SIM_MESH_FAULT_OVERSIZED_POINT_CLOUD = 6,  // 65537 vertices as a point cloud
-    SIM_MESH_FAULT_NULL_ENTRIES = 7,       // a count without an entries array
+    SIM_MESH_FAULT_NULL_ENTRIES = 7,           // a count without an entries array
 };
 // The next mesh result spoils its first block (or, for NULL_ENTRIES, its
 // entries) that way; one result only.

@@ -30,8 +30,7 @@ extern "C" PlatformResult MLGraphicsSetFrameTimingHint(PlatformHandle client, ui
     });
 }
 
-extern "C" PlatformResult MLGraphicsSignalSyncObjectGL(PlatformHandle client,
-                                                       PlatformHandle sync) {
+extern "C" PlatformResult MLGraphicsSignalSyncObjectGL(PlatformHandle client, PlatformHandle sync) {
     return sim::VendorCall(__func__, [&] {
         return static_cast<PlatformResult>(simdevice_graphics_signal(client, sync));
     });

@@ -86,8 +86,8 @@ ClientTextures CreateClientTextures(uint32_t width, uint32_t height) {
     for (uint32_t i = 0; i < SIM_GRAPHICS_BUFFERS; ++i) {
         if (textures.gl) {
             textures.color[i] = MakeLayered(gl, width, height, kRgba8, kRgba, kUnsignedByte);
-            textures.depth[i] = MakeLayered(gl, width, height, kDepthComponent24, kDepthComponent,
-                                            kUnsignedInt);
+            textures.depth[i] =
+                MakeLayered(gl, width, height, kDepthComponent24, kDepthComponent, kUnsignedInt);
         } else {
             textures.color[i] = ++s_FakeName;
             textures.depth[i] = ++s_FakeName;

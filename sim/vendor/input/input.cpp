@@ -7,14 +7,14 @@ extern "C" PlatformResult MLInputCreate(const void* options, PlatformHandle* out
 }
 
 extern "C" PlatformResult MLInputDestroy(PlatformHandle input) {
-    return sim::VendorCall(__func__, [&] { return PlatformResult(simdevice_input_destroy(input)); });
+    return sim::VendorCall(__func__,
+                           [&] { return PlatformResult(simdevice_input_destroy(input)); });
 }
 
 extern "C" PlatformResult MLInputGetControllerState(PlatformHandle input,
                                                     ControllerInputState* states) {
-    return sim::VendorCall(__func__, [&] {
-        return PlatformResult(simdevice_input_controller_state(input, states));
-    });
+    return sim::VendorCall(
+        __func__, [&] { return PlatformResult(simdevice_input_controller_state(input, states)); });
 }
 
 extern "C" PlatformResult MLInputSetControllerCallbacks(PlatformHandle input,

@@ -22,7 +22,6 @@ extern "C" PlatformResult MLControllerDestroy(PlatformHandle tracker) {
 
 extern "C" PlatformResult MLControllerGetState(PlatformHandle tracker,
                                                ControllerTrackingState* states) {
-    return sim::VendorCall(__func__, [&] {
-        return PlatformResult(simdevice_controller_state(tracker, states));
-    });
+    return sim::VendorCall(
+        __func__, [&] { return PlatformResult(simdevice_controller_state(tracker, states)); });
 }

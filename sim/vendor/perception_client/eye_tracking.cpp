@@ -8,16 +8,17 @@ extern "C" PlatformResult MLEyeTrackingCreate(PlatformHandle* out) {
 }
 
 extern "C" PlatformResult MLEyeTrackingDestroy(PlatformHandle tracker) {
-    return sim::VendorCall(__func__, [&] { return PlatformResult(simdevice_eye_destroy(tracker)); });
+    return sim::VendorCall(__func__,
+                           [&] { return PlatformResult(simdevice_eye_destroy(tracker)); });
 }
 
 extern "C" PlatformResult MLEyeTrackingGetState(PlatformHandle tracker, EyeTrackingState* out) {
-    return sim::VendorCall(__func__, [&] { return PlatformResult(simdevice_eye_state(tracker, out)); });
+    return sim::VendorCall(__func__,
+                           [&] { return PlatformResult(simdevice_eye_state(tracker, out)); });
 }
 
 extern "C" PlatformResult MLEyeTrackingGetStaticData(PlatformHandle tracker,
                                                      EyeTrackingStaticData* out) {
-    return sim::VendorCall(__func__, [&] {
-        return PlatformResult(simdevice_eye_static_data(tracker, out));
-    });
+    return sim::VendorCall(__func__,
+                           [&] { return PlatformResult(simdevice_eye_static_data(tracker, out)); });
 }

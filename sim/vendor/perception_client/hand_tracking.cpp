@@ -10,7 +10,8 @@ extern "C" PlatformResult MLHandTrackingCreate(PlatformHandle* out) {
 }
 
 extern "C" PlatformResult MLHandTrackingDestroy(PlatformHandle tracker) {
-    return sim::VendorCall(__func__, [&] { return PlatformResult(simdevice_hand_destroy(tracker)); });
+    return sim::VendorCall(__func__,
+                           [&] { return PlatformResult(simdevice_hand_destroy(tracker)); });
 }
 
 extern "C" PlatformResult MLHandTrackingGetConfiguration(PlatformHandle tracker, void* out) {
@@ -23,14 +24,14 @@ extern "C" PlatformResult MLHandTrackingGetData(PlatformHandle tracker, void* ou
 
 #if !defined(SIM_WITHOUT_HAND_DATA_EX)
 extern "C" PlatformResult MLHandTrackingGetDataEx(PlatformHandle tracker, HandTrackingData* out) {
-    return sim::VendorCall(__func__, [&] { return PlatformResult(simdevice_hand_data(tracker, out)); });
+    return sim::VendorCall(__func__,
+                           [&] { return PlatformResult(simdevice_hand_data(tracker, out)); });
 }
 #endif
 
 extern "C" PlatformResult MLHandTrackingGetStaticData(PlatformHandle tracker, HandStaticData* out) {
-    return sim::VendorCall(__func__, [&] {
-        return PlatformResult(simdevice_hand_static_data(tracker, out));
-    });
+    return sim::VendorCall(
+        __func__, [&] { return PlatformResult(simdevice_hand_static_data(tracker, out)); });
 }
 
 extern "C" PlatformResult MLHandTrackingSetConfiguration(PlatformHandle tracker,

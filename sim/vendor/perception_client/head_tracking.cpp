@@ -6,9 +6,8 @@
 #include "simdevice/perception_hooks.h"
 
 extern "C" PlatformResult MLHeadTrackingCreate(PlatformHandle* out) {
-    return sim::VendorCall(__func__, [&] {
-        return static_cast<PlatformResult>(simdevice_head_tracker_create(out));
-    });
+    return sim::VendorCall(
+        __func__, [&] { return static_cast<PlatformResult>(simdevice_head_tracker_create(out)); });
 }
 
 extern "C" PlatformResult MLHeadTrackingDestroy(PlatformHandle tracker) {

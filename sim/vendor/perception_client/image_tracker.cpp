@@ -29,11 +29,13 @@ extern "C" PlatformResult MLImageTrackerAddTargetFromImageFile(PlatformHandle,
 
 extern "C" PlatformResult MLImageTrackerCreate(const ImageTrackerSettings* settings,
                                                PlatformHandle* out) {
-    return sim::VendorCall(__func__, [&] { return Result(simdevice_image_tracker_create(settings, out)); });
+    return sim::VendorCall(__func__,
+                           [&] { return Result(simdevice_image_tracker_create(settings, out)); });
 }
 
 extern "C" PlatformResult MLImageTrackerDestroy(PlatformHandle tracker) {
-    return sim::VendorCall(__func__, [&] { return Result(simdevice_image_tracker_destroy(tracker)); });
+    return sim::VendorCall(__func__,
+                           [&] { return Result(simdevice_image_tracker_destroy(tracker)); });
 }
 
 extern "C" PlatformResult MLImageTrackerGetTargetResult(PlatformHandle tracker,
@@ -53,14 +55,14 @@ extern "C" PlatformResult MLImageTrackerGetTargetStaticData(PlatformHandle track
 }
 
 extern "C" PlatformResult MLImageTrackerInitSettings(ImageTrackerSettings* out) {
-    return sim::VendorCall(__func__, [&] { return Result(simdevice_image_tracker_init_settings(out)); });
+    return sim::VendorCall(__func__,
+                           [&] { return Result(simdevice_image_tracker_init_settings(out)); });
 }
 
 extern "C" PlatformResult MLImageTrackerRemoveTarget(PlatformHandle tracker,
                                                      PlatformHandle target) {
-    return sim::VendorCall(__func__, [&] {
-        return Result(simdevice_image_tracker_remove_target(tracker, target));
-    });
+    return sim::VendorCall(
+        __func__, [&] { return Result(simdevice_image_tracker_remove_target(tracker, target)); });
 }
 
 extern "C" PlatformResult MLImageTrackerUpdateSettings(PlatformHandle tracker,

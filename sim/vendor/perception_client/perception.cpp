@@ -3,28 +3,24 @@
 #include "simdevice/perception_hooks.h"
 
 extern "C" PlatformResult MLPerceptionGetSnapshot(PlatformSnapshot* out) {
-    return sim::VendorCall(__func__, [&] {
-        return static_cast<PlatformResult>(simdevice_snapshot_take(out));
-    });
+    return sim::VendorCall(
+        __func__, [&] { return static_cast<PlatformResult>(simdevice_snapshot_take(out)); });
 }
 
 // The settings record carries nothing the simulated service reads.
 extern "C" PlatformResult MLPerceptionInitSettings(PerceptionSettings* out) {
-    return sim::VendorCall(__func__, [&] {
-        return out == nullptr ? kPlatformInvalidParam : kPlatformOk;
-    });
+    return sim::VendorCall(__func__,
+                           [&] { return out == nullptr ? kPlatformInvalidParam : kPlatformOk; });
 }
 
 extern "C" PlatformResult MLPerceptionReleaseSnapshot(PlatformSnapshot snap) {
-    return sim::VendorCall(__func__, [&] {
-        return static_cast<PlatformResult>(simdevice_snapshot_release(snap));
-    });
+    return sim::VendorCall(
+        __func__, [&] { return static_cast<PlatformResult>(simdevice_snapshot_release(snap)); });
 }
 
 extern "C" PlatformResult MLPerceptionShutdown() {
-    return sim::VendorCall(__func__, [] {
-        return static_cast<PlatformResult>(simdevice_perception_shutdown());
-    });
+    return sim::VendorCall(
+        __func__, [] { return static_cast<PlatformResult>(simdevice_perception_shutdown()); });
 }
 
 extern "C" PlatformResult MLPerceptionStartup(PerceptionSettings* settings) {

@@ -99,8 +99,12 @@ struct InputTestHost::Entries {
             std::memcpy(slot->bytes, bytes, size);
         }
     }
-    static void SetBoolean(void* state, uint32_t index, uint8_t value) { Store(state, index, value); }
-    static void SetDiscrete(void* state, uint32_t index, uint32_t value) { Store(state, index, value); }
+    static void SetBoolean(void* state, uint32_t index, uint8_t value) {
+        Store(state, index, value);
+    }
+    static void SetDiscrete(void* state, uint32_t index, uint32_t value) {
+        Store(state, index, value);
+    }
     static void SetAxis1D(void* state, uint32_t index, float value) { Store(state, index, value); }
     static void SetAxis2D(void* state, uint32_t index, Vec2 value) { Store(state, index, value); }
     static void SetAxis3D(void* state, uint32_t index, const float* xyz) {
@@ -126,12 +130,33 @@ namespace {
 
 using E = InputTestHost::Entries;
 HostInput g_Table{
-    E::RegisterLifecycle, E::RegisterInputProvider, E::DeviceConnected, E::DeviceDisconnected,
-    nullptr, E::TrackingOriginUpdated, nullptr, nullptr, E::SetDeviceName,
-    E::SetDeviceCharacteristics, E::SetDeviceManufacturer, nullptr, E::Entry12, nullptr,
-    E::AddCustomFeature, E::AddFeature, E::AddFeatureUsage, E::SetCustom, E::SetBoolean,
-    E::SetDiscrete, E::SetAxis1D, E::SetAxis2D, E::SetAxis3D, E::SetRotation, E::SetBone,
-    E::SetHand, E::SetEyes,
+    E::RegisterLifecycle,
+    E::RegisterInputProvider,
+    E::DeviceConnected,
+    E::DeviceDisconnected,
+    nullptr,
+    E::TrackingOriginUpdated,
+    nullptr,
+    nullptr,
+    E::SetDeviceName,
+    E::SetDeviceCharacteristics,
+    E::SetDeviceManufacturer,
+    nullptr,
+    E::Entry12,
+    nullptr,
+    E::AddCustomFeature,
+    E::AddFeature,
+    E::AddFeatureUsage,
+    E::SetCustom,
+    E::SetBoolean,
+    E::SetDiscrete,
+    E::SetAxis1D,
+    E::SetAxis2D,
+    E::SetAxis3D,
+    E::SetRotation,
+    E::SetBone,
+    E::SetHand,
+    E::SetEyes,
 };
 
 }  // namespace

@@ -106,8 +106,8 @@ private:
     std::array<TestDeviceState, 8> m_States{};
     mutable std::mutex m_ConnectionMutex;
     std::vector<std::pair<char, uint32_t>> m_Connections;  // guarded by m_ConnectionMutex
-    std::array<int32_t, 8> m_ConnectResult{};               // guarded by m_ConnectionMutex
-    int32_t m_DisconnectResult = 0;                         // guarded by m_ConnectionMutex
+    std::array<int32_t, 8> m_ConnectResult{};              // guarded by m_ConnectionMutex
+    int32_t m_DisconnectResult = 0;                        // guarded by m_ConnectionMutex
     int32_t m_OriginResult = 0;
     std::function<void(uint32_t)> m_OnConnected;
     uint32_t m_OriginUpdates = 0;

@@ -24,10 +24,8 @@ void RecordTrace(int32_t level, const char* format, ...) {
 }  // namespace
 
 TraceCapture::TraceCapture(HostInterfaces* registry, HostGraphics* graphics)
-    : m_Trace{RecordTrace},
-      m_PreviousRegistry(GetHostInterfaces()),
-      m_PreviousGraphics(GetHostGraphics()),
-      m_PreviousTrace(GetHostTrace()) {
+    : m_Trace{RecordTrace}, m_PreviousRegistry(GetHostInterfaces()),
+      m_PreviousGraphics(GetHostGraphics()), m_PreviousTrace(GetHostTrace()) {
     Clear();
     SetHostInterfaces(registry, graphics, &m_Trace);
 }
