@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "veyrahost/host_meshing.h"
 
@@ -35,9 +37,9 @@ bool WriteMeshesAsPly(const std::string& path, const std::vector<NamedMesh>& mes
         vertices += named.mesh->vertices.size() / 3;
         if (named.mesh->topology == kMeshTopologyTriangles) faces += named.mesh->indices.size() / 3;
     }
-    std::FILE* file = std::fopen(path.c_str(), "w");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        *error = "cannot write " + path;
+        *error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
     std::fprintf(file,
@@ -67,9 +69,13 @@ bool WriteMeshesAsPly(const std::string& path, const std::vector<NamedMesh>& mes
         }
         base += mesh.vertices.size() / 3;
     }
-    const bool written = std::fclose(file) == 0;
-    if (!written) *error = "cannot finish " + path;
-    return written;
+    const bool complete = std::ferror(file) == 0;
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!complete || !closed) {
+        *error = "cannot finish " + path + ": " + std::strerror(complete ? errno : writeError);
+    }
+    return complete && closed;
 }
 
 }  // namespace veyrahost

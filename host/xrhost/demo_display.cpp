@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "output_folder.h"
 #include "png_file.h"
 #include "simdevice/control.h"
 #include "simdevice/graphics_control.h"
@@ -44,7 +45,7 @@ void RunMode(veyrahost::HostSimulator& host, veyrahost::DisplayDriver& driver, b
         failedPrepares, failedSubmits, emptyFrames, ErrorLines(host) - errorsBefore);
 }
 
-void WriteLayers(veyrahost::DisplayDriver& driver, const std::string& pngPrefix) {
+void WriteLayers(veyrahost::DisplayDriver& driver, OutputFolder& output) {
     SimGraphicsFrame frame{};
     sim_graphics_last_frame(&frame);
     if (frame.glTextures == 0) {
@@ -54,16 +55,22 @@ void WriteLayers(veyrahost::DisplayDriver& driver, const std::string& pngPrefix)
     for (int32_t layer = 0; layer < 2; ++layer) {
         const std::vector<uint8_t> pixels = driver.ReadTexture(
             static_cast<uint32_t>(frame.colorTexture), layer, frame.width, frame.height);
-        const std::string path = pngPrefix + std::to_string(layer) + ".png";
-        const bool written = WritePng(path, frame.width, frame.height, pixels);
-        std::printf("  last frame, vendor layer %d (eye %d): %s %s\n", layer, layer, path.c_str(),
-                    written ? "written" : "NOT written");
+        const std::string path = output.FileName("eye" + std::to_string(layer) + ".png");
+        std::string error;
+        if (WritePng(path, frame.width, frame.height, pixels, &error)) {
+            output.NoteWritten(path);
+            std::printf("  last frame, vendor layer %d (eye %d): %s\n", layer, layer, path.c_str());
+        } else {
+            output.NoteFailure(error);
+            std::printf("  last frame, vendor layer %d (eye %d): %s\n", layer, layer,
+                        error.c_str());
+        }
     }
 }
 
 }  // namespace
 
-void RunDisplayDemo(veyrahost::HostSimulator& host, uint32_t frames, const std::string& pngPrefix) {
+void RunDisplayDemo(veyrahost::HostSimulator& host, uint32_t frames, OutputFolder& output) {
     std::printf("display:\n");
     veyrahost::GraphicsThread thread;
     if (thread.HasContext()) {
@@ -86,7 +93,7 @@ void RunDisplayDemo(veyrahost::HostSimulator& host, uint32_t frames, const std::
     }
     RunMode(host, driver, true, frames, "single pass");
     RunMode(host, driver, false, frames, "two passes");
-    WriteLayers(driver, pngPrefix);
+    WriteLayers(driver, output);
     // The vendor refusing frames: nothing to render, and not an error.
     sim_set_result("MLGraphicsBeginFrameEx", 2);  // Timeout
     RunMode(host, driver, false, 10, "two passes, begin fails");

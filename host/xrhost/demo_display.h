@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "output_folder.h"
 #include "veyrahost/host_simulator.h"
 
-// `frames` frames per mode; files `pngPrefix` + "0.png" and "1.png".
-void RunDisplayDemo(veyrahost::HostSimulator& host, uint32_t frames, const std::string& pngPrefix);
+// `frames` frames per mode; files eye0.png and eye1.png in the output folder.
+void RunDisplayDemo(veyrahost::HostSimulator& host, uint32_t frames, OutputFolder& output);

@@ -49,7 +49,7 @@ bool FindExports(const veyrahost::HostSimulator& host, MeshingExports* e) {
 
 }  // namespace
 
-void RunMeshingDemo(const veyrahost::HostSimulator& host, const std::string& plyPath) {
+void RunMeshingDemo(const veyrahost::HostSimulator& host, OutputFolder& output) {
     std::printf("meshing:\n");
     const LifecycleProvider* lifecycle = FindMeshingLifecycle(host);
     MeshingExports exports{};
@@ -128,9 +128,12 @@ void RunMeshingDemo(const veyrahost::HostSimulator& host, const std::string& ply
                     confidence != nullptr && count != 0 ? confidence[0] : 0.0f);
     }
     std::string error;
+    const std::string plyPath = output.FileName("room_mesh.ply");
     if (veyrahost::WriteMeshesAsPly(plyPath, meshes, &error)) {
+        output.NoteWritten(plyPath);
         std::printf("  room mesh written to %s\n", plyPath.c_str());
     } else {
+        output.NoteFailure(error);
         std::printf("  %s\n", error.c_str());
     }
     lifecycle->Shutdown(kMeshingHandle, lifecycle->userData);

@@ -6,7 +6,8 @@
 
 #include <string>
 
+#include "output_folder.h"
 #include "veyrahost/host_simulator.h"
 
 // Drives the meshing lifecycle itself when the plug-in registered one.
-void RunMeshingDemo(const veyrahost::HostSimulator& host, const std::string& plyPath);
+void RunMeshingDemo(const veyrahost::HostSimulator& host, OutputFolder& output);

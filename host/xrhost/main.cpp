@@ -1,6 +1,7 @@
 // xrhost: loads the plug-in as the engine does, over the simulated device,
 // and reports what it registered and which vendor functions it reached.
 #include <cstdio>
+#include <filesystem>
 
 #include "demo_display.h"
 #include "demo_gestures.h"
@@ -9,6 +10,8 @@
 #include "demo_meshing.h"
 #include "demo_perception.h"
 #include "options.h"
+#include "output_folder.h"
+#include "run_location.h"
 #include "simdevice/control.h"
 #include "vendor_report.h"
 #include "veyrahost/host_simulator.h"
@@ -30,10 +33,10 @@ void PrintRegistrations(const veyrahost::HostSimulator& host) {
     }
 }
 
-void PrintVendorFolder() {
-    std::printf("vendor libraries:\n");
-    for (const VendorLibraryFile& library : VendorLibraryFiles()) {
-        std::printf("  %-50s %s\n", library.file.c_str(), library.present ? "present" : "missing");
+void PrintVendorFolder(const RunLocation& location) {
+    std::printf("vendor libraries in %s:\n", location.vendorDir.c_str());
+    for (const DeviceLibrary& library : location.libraries) {
+        std::printf("  %-22s %s\n", library.name.c_str(), library.present ? "present" : "missing");
     }
 }
 
@@ -61,17 +64,48 @@ void PrintApiTables() {
 
 int main(int argc, char** argv) {
     XrHostOptions options;
-    bool help = false;
     std::string error;
-    if (!ParseOptions(argc, argv, &options, &help, &error)) {
-        std::fprintf(stderr, "xrhost: %s\n%s", error.c_str(), kXrHostUsage);
-        return 2;
+    if (!ParseOptions(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "xrhost: %s\n", error.c_str());
+        return kExitUsage;
     }
-    if (help) {
-        std::printf("%s", kXrHostUsage);
-        return 0;
+    if (options.help) {
+        std::printf("%s", UsageText().c_str());
+        return kExitClean;
     }
-    if (options.pluginPath.empty()) options.pluginPath = veyrahost::DefaultPluginPath();
+    if (options.version) {
+        std::printf("xrhost\n");
+        return kExitClean;
+    }
+
+    OutputFolder output;
+    if (!output.Create(options.outDir, &error)) {
+        std::fprintf(stderr, "xrhost: %s\n", error.c_str());
+        return kExitWriteFailed;
+    }
+    std::error_code ignored;
+    const std::string startDirectory = std::filesystem::current_path(ignored).string();
+    RunLocation location;
+    if (!PrepareRunLocation(options.pluginPath, options.vendorDir, {}, &location, &error)) {
+        std::fprintf(stderr, "xrhost: %s\n", error.c_str());
+        CleanUpRunLocation(location, startDirectory);
+        return kExitNoPlugin;
+    }
+    if (!location.vendorFolderFound || location.LibrariesOffered() < 4) {
+        const char* kind = options.requireDevice ? "error" : "warning";
+        if (!location.vendorFolderFound) {
+            std::fprintf(
+                stderr, "xrhost: %s: no vendor folder at %s; the plug-in runs without the device\n",
+                kind, location.vendorDir.c_str());
+        } else {
+            std::fprintf(stderr, "xrhost: %s: %zu of 4 device libraries in %s\n", kind,
+                         location.LibrariesOffered(), location.vendorDir.c_str());
+        }
+        if (options.requireDevice) {
+            CleanUpRunLocation(location, startDirectory);
+            return kExitNoPlugin;
+        }
+    }
 
     sim_reset();
     sim_set_remote_configured(options.remoteConfigured ? 1 : 0);
@@ -79,20 +113,28 @@ int main(int argc, char** argv) {
     veyrahost::HostSimulator host(options.host);
     if (options.printTrace) host.SetTraceListener(PrintTraceLine);
 
-    std::printf("loading %s\n", options.pluginPath.c_str());
-    if (!host.LoadPlugin(options.pluginPath, &error)) {
+    std::printf("loading %s\n", location.pluginPath.c_str());
+    if (!host.LoadPlugin(location.pluginPath, &error)) {
         std::fprintf(stderr, "xrhost: %s\n", error.c_str());
-        return 1;
+        CleanUpRunLocation(location, startDirectory);
+        return kExitNoPlugin;
     }
+    const uint32_t frames = options.frames.value_or(0);
     PrintRegistrations(host);
-    PrintVendorFolder();
+    PrintVendorFolder(location);
     PrintRemote(host);
-    RunPerceptionDemo(host, options.frames != 0 ? options.frames : 240);
-    RunMeshingDemo(host, options.meshPly);
-    RunDisplayDemo(host, options.frames != 0 ? options.frames : 150, options.displayPng);
+    RunPerceptionDemo(host, frames != 0 ? frames : 240);
+    RunMeshingDemo(host, output);
+    RunDisplayDemo(host, frames != 0 ? frames : 150, output);
     RunInputDemo(host);
     RunGesturesDemo(host);
-    RunImageTrackingDemo(host, options.frames != 0 ? options.frames : 150);
+    RunImageTrackingDemo(host, frames != 0 ? frames : 150);
     PrintApiTables();
-    return 0;
+    CleanUpRunLocation(location, startDirectory);
+    std::printf("files written:\n");
+    for (const std::string& file : output.Written()) std::printf("  %s\n", file.c_str());
+    for (const std::string& failure : output.Failures()) {
+        std::fprintf(stderr, "xrhost: %s\n", failure.c_str());
+    }
+    return output.Failures().empty() ? kExitClean : kExitWriteFailed;
 }

@@ -1,16 +1,9 @@
 #include "vendor_report.h"
 
-#include <filesystem>
-
 #include "platform/api_tables.h"
 #include "simdevice/control.h"
-#include "veyrahost/library.h"
 
 namespace {
-
-constexpr const char* kVendorFolder = "Assets/Plugins/Lumin/Editor/x64";
-constexpr const char* kVendorLibraries[] = {"ml_perception_client", "ml_input", "ml_graphics",
-                                            "ml_remote"};
 
 void CountFunction(ApiTableCalls& row, const char* function) {
     const uint64_t calls = sim_call_count(function);
@@ -20,17 +13,6 @@ void CountFunction(ApiTableCalls& row, const char* function) {
 }
 
 }  // namespace
-
-std::vector<VendorLibraryFile> VendorLibraryFiles() {
-    std::vector<VendorLibraryFile> files;
-    for (const char* library : kVendorLibraries) {
-        const std::string file =
-            std::string(kVendorFolder) + "/" + library + veyrahost::kLibrarySuffix;
-        std::error_code ignored;
-        files.push_back({file, std::filesystem::is_regular_file(file, ignored)});
-    }
-    return files;
-}
 
 std::vector<ApiTableCalls> ApiTableCallCounts() {
     std::vector<ApiTableCalls> rows;
