@@ -91,6 +91,10 @@ SIMDEVICE_API void sim_hand_set_confidence(uint32_t hand, float confidence);
 SIMDEVICE_API void sim_hand_set_key_point_valid(uint32_t hand, uint32_t keyPoint, uint8_t valid);
 SIMDEVICE_API void sim_hand_key_point_frame(uint32_t hand, uint32_t keyPoint, uint64_t* first,
                                             uint64_t* second);
+// Places the hand's centre at `offset` (metres, vendor convention) from the
+// head path, not turned with it, instead of the scripted sway; null: the
+// sway again. Its key points keep their places around the centre.
+SIMDEVICE_API void sim_hand_set_offset(uint32_t hand, const float offset[3]);
 SIMDEVICE_API uint32_t sim_hand_tracker_count(void);
 SIMDEVICE_API void sim_hand_last_configuration(uint8_t out[20]);
 
@@ -98,6 +102,9 @@ SIMDEVICE_API void sim_hand_last_configuration(uint8_t out[20]);
 SIMDEVICE_API void sim_eye_set_confidences(float fixation, float left, float right);
 SIMDEVICE_API void sim_eye_set_blink(uint8_t left, uint8_t right);  // 0xFF, 0xFF: script
 SIMDEVICE_API void sim_eye_set_calibration_status(uint32_t status);
+// The fixation point at `offset` (metres, vendor convention) from the head
+// path, not turned with it; null: 1.5 m ahead again.
+SIMDEVICE_API void sim_eye_set_fixation(const float offset[3]);
 // Fixation point, left eye centre, right eye centre: first and second halves.
 SIMDEVICE_API void sim_eye_frames(uint64_t out[6]);
 SIMDEVICE_API uint32_t sim_eye_tracker_count(void);
