@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "veyrahost/call_observer.h"
 #include "veyrahost/host_meshing.h"
 
 namespace veyrahost {
@@ -17,16 +18,19 @@ MeshingClient::MeshingClient(const HostSimulator& host) {
 
 int32_t MeshingClient::GetMeshInfos(MeshInfoOutput* output) const {
     if (m_Callbacks == nullptr || m_Callbacks->GetMeshInfos == nullptr) return 1;
+    const ObservedCall observed(ProviderCallback::GetMeshInfos);
     return m_Callbacks->GetMeshInfos(m_Handle, m_Callbacks->userData, output);
 }
 
 int32_t MeshingClient::AcquireMesh(const MeshId& id, MeshOutput* output) const {
     if (m_Callbacks == nullptr || m_Callbacks->AcquireMesh == nullptr) return 1;
+    const ObservedCall observed(ProviderCallback::AcquireMesh);
     return m_Callbacks->AcquireMesh(m_Handle, m_Callbacks->userData, &id, output);
 }
 
 int32_t MeshingClient::ReleaseMesh(const MeshId& id) const {
     if (m_Callbacks == nullptr || m_Callbacks->ReleaseMesh == nullptr) return 1;
+    const ObservedCall observed(ProviderCallback::ReleaseMesh);
     return m_Callbacks->ReleaseMesh(m_Handle, m_Callbacks->userData, &id);
 }
 

@@ -1,63 +1,175 @@
 // xrhost: loads the plug-in as the engine does, over the simulated device,
-// and reports what it registered and which vendor functions it reached.
+// runs one scenario frame by frame through every subsystem, prints what each
+// did with what its values mean, and writes session.json, report.html, the
+// room mesh and the chosen eye layers into the output folder.
 #include <cstdio>
 #include <filesystem>
 
-#include "demo_display.h"
-#include "demo_gestures.h"
-#include "demo_image_tracking.h"
-#include "demo_input.h"
-#include "demo_meshing.h"
-#include "demo_perception.h"
 #include "options.h"
 #include "output_folder.h"
+#include "report_html.h"
 #include "run_location.h"
+#include "scenario.h"
+#include "session.h"
+#include "session_json.h"
 #include "simdevice/control.h"
+#include "terminal.h"
 #include "vendor_report.h"
 #include "veyrahost/host_simulator.h"
 
 namespace {
 
-void PrintTraceLine(const veyrahost::TraceLine& line) {
-    const bool endsLine = !line.text.empty() && line.text.back() == '\n';
-    std::printf("  trace %d: %s%s", line.level, line.text.c_str(), endsLine ? "" : "\n");
-    std::fflush(stdout);
+int Fail(int code, const std::string& message) {
+    std::fprintf(stderr, "xrhost: %s\n", message.c_str());
+    return code;
 }
 
-void PrintRegistrations(const veyrahost::HostSimulator& host) {
+bool LoadScenario(const XrHostOptions& options, Scenario* scenario, std::string* error) {
+    if (options.scenarioPath.empty()) {
+        return ParseScenario(DefaultScenarioText(), "built-in default scenario", scenario, error);
+    }
+    std::error_code ignored;
+    const std::string path = std::filesystem::absolute(options.scenarioPath, ignored).string();
+    return LoadScenarioFile(ignored ? options.scenarioPath : path, scenario, error);
+}
+
+// The frames --capture names must lie in the session as it will run.
+bool CheckCapture(const XrHostOptions& options, uint32_t frames, std::string* error) {
+    if (!options.capture) return true;
+    for (uint32_t frame : *options.capture) {
+        if (frame > frames) {
+            *error = "--capture frame " + std::to_string(frame) + " lies past the session's " +
+                     std::to_string(frames) + " frames";
+            return false;
+        }
+    }
+    return true;
+}
+
+void PrintHeader(const Scenario& scenario, uint32_t frames, const RunLocation& location,
+                 const veyrahost::HostSimulator& host) {
+    std::printf("xrhost: scenario \"%s\" (%s): %u frames at %u Hz, %.2f s of simulated time\n",
+                scenario.name.c_str(), scenario.source.c_str(), frames, scenario.frameRate,
+                double(frames) / scenario.frameRate);
+    if (!scenario.description.empty()) std::printf("  %s\n", scenario.description.c_str());
+    std::printf("plug-in: %s\n", location.pluginPath.c_str());
+    std::printf("device libraries in %s%s:\n", location.vendorDir.c_str(),
+                location.vendorFolderFound ? "" : " (no such folder)");
+    for (const DeviceLibrary& library : location.libraries) {
+        std::printf("  %-22s %s\n", library.name.c_str(),
+                    library.leftOut   ? "left out by the scenario"
+                    : library.present ? "present"
+                                      : "missing");
+    }
+    std::printf(
+        "poses: the device reports right-handed poses (x right, y up, -z ahead); the engine's\n"
+        "  host convention is left-handed (z ahead), so the plug-in negates position z and\n"
+        "  rotation z and w. Values marked \"device\" are the simulated device's, \"host\" what\n"
+        "  the plug-in reports to the engine.\n");
     const auto registrations = host.LifecycleRegistrations();
     std::printf("providers registered: %zu\n", registrations.size());
     for (const auto& registration : registrations) {
-        std::printf("  %s / %s (through %s)\n", registration.plugin.c_str(),
+        std::printf("  %s / %s (through the %s interface)\n", registration.plugin.c_str(),
                     registration.id.c_str(), veyrahost::InterfaceName(registration.via));
     }
 }
 
-void PrintVendorFolder(const RunLocation& location) {
-    std::printf("vendor libraries in %s:\n", location.vendorDir.c_str());
-    for (const DeviceLibrary& library : location.libraries) {
-        std::printf("  %-22s %s\n", library.name.c_str(), library.present ? "present" : "missing");
+void PrintLedger(const SessionContext& session) {
+    const Ledger& ledger = session.Meter();
+    PrintHeading("ledger",
+                 "time and heap allocations in each provider callback and export, over the "
+                 "session");
+    std::printf("  %-46s %8s %10s %12s %12s\n", "entry", "calls", "mean us", "most us/frame",
+                "allocations");
+    for (uint32_t slot = 0; slot < ledger.Entries().size(); ++slot) {
+        const Ledger::Cell total = ledger.Total(slot);
+        if (total.calls == 0) continue;
+        const std::string allocations =
+            PluginAllocationsCounted() ? std::to_string(total.allocations) : "not counted";
+        std::printf("  %-46s %8u %10.2f %12.1f %12s\n", ledger.Entries()[slot].c_str(), total.calls,
+                    double(total.nanoseconds) / 1000.0 / total.calls,
+                    double(ledger.MaxNanoseconds(slot)) / 1000.0, allocations.c_str());
     }
-}
-
-void PrintRemote(const veyrahost::HostSimulator& host) {
-    using RemoteInitialize = uint8_t (*)();
-    auto remoteInitialize =
-        reinterpret_cast<RemoteInitialize>(host.FindExport("Veyra_RemoteInitialize"));
-    if (remoteInitialize == nullptr) {
-        std::printf("Veyra_RemoteInitialize: not exported\n");
-        return;
+    uint64_t calls = 0, measured = 0;
+    for (uint32_t slot = 0; slot < ledger.Entries().size(); ++slot) {
+        calls += ledger.Total(slot).calls;
+        measured += ledger.Total(slot).nanoseconds;
     }
-    std::printf("Veyra_RemoteInitialize: %u\n", remoteInitialize());
+    const double overhead = ledger.OverheadNanosecondsPerCall();
+    std::printf(
+        "  the ledger's own cost: about %.0f ns per measured call (%.2f %% of the measured "
+        "time); it allocates nothing while it measures\n",
+        overhead, measured != 0 ? 100.0 * overhead * double(calls) / double(measured) : 0.0);
+    if (!PluginAllocationsCounted()) {
+        std::printf(
+            "  allocations are not counted here: on Windows the plug-in carries its own "
+            "allocator\n");
+    }
 }
 
 void PrintApiTables() {
-    std::printf("vendor functions reached, per API table:\n");
+    PrintHeading("device functions", "how many of each API table's functions the plug-in called");
     for (const ApiTableCalls& table : ApiTableCallCounts()) {
-        std::printf("  %-16s %-22s %2u of %2u functions, %llu calls\n", table.table, table.library,
-                    table.functionsCalled, table.functions,
+        std::printf("  %-16s %-22s %2u of %2u functions called, %llu calls\n", table.table,
+                    table.library, table.functionsCalled, table.functions,
                     static_cast<unsigned long long>(table.calls));
     }
+}
+
+void PrintFailures(const SessionContext& session) {
+    if (session.Failures().empty()) return;
+    PrintHeading("failures",
+                 "what went wrong, frame by frame (\"expected\": under a fault the "
+                 "scenario injects)");
+    size_t shown = 0;
+    for (const Failure& failure : session.Failures()) {
+        if (++shown > 30) {
+            std::printf("  ... and %zu more (all in session.json)\n",
+                        session.Failures().size() - 30);
+            break;
+        }
+        std::printf("  frame %5u %-13s %s%s\n", failure.frame, failure.subsystem.c_str(),
+                    failure.what.c_str(), failure.expected ? " (expected)" : "");
+    }
+    if (!session.NotableLines().empty()) {
+        std::printf(
+            "  errors and warnings the plug-in logged: %zu (in session.json and the "
+            "report)\n",
+            session.NotableLines().size());
+    }
+}
+
+void PrintSummary(const SessionContext& session, const OutputFolder& output, int exitCode) {
+    const size_t unexpected = session.UnexpectedFailures();
+    const size_t failures = session.Failures().size();
+    PrintHeading("summary", "");
+    std::printf("  frames: %u run, %.2f s simulated in %.2f s (%.0f frames/s)\n", session.Frames(),
+                session.FrameSeconds(session.Frames()), session.WallSeconds(),
+                session.WallSeconds() > 0 ? session.Frames() / session.WallSeconds() : 0.0);
+    if (failures == 0) {
+        std::printf("  failures: none\n");
+    } else {
+        std::printf("  failures: %zu (%zu under injected faults, %zu unexpected)\n", failures,
+                    failures - unexpected, unexpected);
+    }
+    if (session.ContractProblems().empty()) {
+        std::printf("  contract problems: none\n");
+    } else {
+        std::printf("  contract problems: %zu\n", session.ContractProblems().size());
+    }
+    const auto& levels = session.LogLevels();
+    std::printf("  log lines: %u errors, %u warnings, %u notices, %u unresolved symbols\n",
+                levels[0], levels[2], levels[3], levels[5]);
+    std::printf("  files written:\n");
+    for (const std::string& file : output.Written()) std::printf("    %s\n", file.c_str());
+    for (const std::string& failure : output.Failures()) {
+        std::printf("    NOT written: %s\n", failure.c_str());
+    }
+    std::printf("  result: %s (exit %d)\n",
+                exitCode == kExitClean         ? "clean session"
+                : exitCode == kExitWriteFailed ? "output not written"
+                                               : "session not clean",
+                exitCode);
 }
 
 }  // namespace
@@ -65,10 +177,7 @@ void PrintApiTables() {
 int main(int argc, char** argv) {
     XrHostOptions options;
     std::string error;
-    if (!ParseOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "xrhost: %s\n", error.c_str());
-        return kExitUsage;
-    }
+    if (!ParseOptions(argc, argv, &options, &error)) return Fail(kExitUsage, error);
     if (options.help) {
         std::printf("%s", UsageText().c_str());
         return kExitClean;
@@ -77,30 +186,36 @@ int main(int argc, char** argv) {
         std::printf("xrhost\n");
         return kExitClean;
     }
+    Scenario scenario;
+    if (!LoadScenario(options, &scenario, &error)) return Fail(kExitUsage, error);
+    if (!CheckCapture(options, options.frames.value_or(scenario.frames), &error)) {
+        return Fail(kExitUsage, error);
+    }
 
     OutputFolder output;
-    if (!output.Create(options.outDir, &error)) {
-        std::fprintf(stderr, "xrhost: %s\n", error.c_str());
-        return kExitWriteFailed;
-    }
+    if (!output.Create(options.outDir, &error)) return Fail(kExitWriteFailed, error);
     std::error_code ignored;
     const std::string startDirectory = std::filesystem::current_path(ignored).string();
     RunLocation location;
-    if (!PrepareRunLocation(options.pluginPath, options.vendorDir, {}, &location, &error)) {
-        std::fprintf(stderr, "xrhost: %s\n", error.c_str());
+    if (!PrepareRunLocation(options.pluginPath, options.vendorDir, scenario.leftOut, &location,
+                            &error)) {
         CleanUpRunLocation(location, startDirectory);
-        return kExitNoPlugin;
+        return Fail(kExitNoPlugin, error);
     }
-    if (!location.vendorFolderFound || location.LibrariesOffered() < 4) {
-        const char* kind = options.requireDevice ? "error" : "warning";
-        if (!location.vendorFolderFound) {
-            std::fprintf(
-                stderr, "xrhost: %s: no vendor folder at %s; the plug-in runs without the device\n",
-                kind, location.vendorDir.c_str());
-        } else {
-            std::fprintf(stderr, "xrhost: %s: %zu of 4 device libraries in %s\n", kind,
-                         location.LibrariesOffered(), location.vendorDir.c_str());
-        }
+    // A device the scenario does not leave out on purpose must be there.
+    std::vector<std::string> missing;
+    for (const DeviceLibrary& library : location.libraries) {
+        if (!library.present && !library.leftOut) missing.push_back(library.name);
+    }
+    if (!location.vendorFolderFound || !missing.empty()) {
+        const std::string kind = options.requireDevice ? "error" : "warning";
+        const std::string message =
+            !location.vendorFolderFound
+                ? kind + ": no vendor folder at " + location.vendorDir +
+                      "; the plug-in runs without the device (--vendor-dir DIR names another)"
+                : kind + ": " + std::to_string(missing.size()) + " device librar" +
+                      (missing.size() == 1 ? "y" : "ies") + " missing in " + location.vendorDir;
+        std::fprintf(stderr, "xrhost: %s\n", message.c_str());
         if (options.requireDevice) {
             CleanUpRunLocation(location, startDirectory);
             return kExitNoPlugin;
@@ -109,32 +224,46 @@ int main(int argc, char** argv) {
 
     sim_reset();
     sim_set_remote_configured(options.remoteConfigured ? 1 : 0);
-
     veyrahost::HostSimulator host(options.host);
-    if (options.printTrace) host.SetTraceListener(PrintTraceLine);
-
-    std::printf("loading %s\n", location.pluginPath.c_str());
     if (!host.LoadPlugin(location.pluginPath, &error)) {
-        std::fprintf(stderr, "xrhost: %s\n", error.c_str());
         CleanUpRunLocation(location, startDirectory);
-        return kExitNoPlugin;
+        return Fail(kExitNoPlugin, "cannot load the plug-in " + location.pluginPath + ": " + error);
     }
-    const uint32_t frames = options.frames.value_or(0);
-    PrintRegistrations(host);
-    PrintVendorFolder(location);
-    PrintRemote(host);
-    RunPerceptionDemo(host, frames != 0 ? frames : 240);
-    RunMeshingDemo(host, output);
-    RunDisplayDemo(host, frames != 0 ? frames : 150, output);
-    RunInputDemo(host);
-    RunGesturesDemo(host);
-    RunImageTrackingDemo(host, frames != 0 ? frames : 150);
-    PrintApiTables();
+
+    SessionContext session(host, scenario, options, location, output);
+    if (!options.quiet) PrintHeader(scenario, session.Frames(), location, host);
+    ProgressLine progress(session.Frames(), options.progress);
+    session.Run([&progress](uint32_t frame) { progress.Update(frame); });
+    progress.Finish();
+
+    if (!options.quiet) {
+        for (const auto& section : session.Sections()) section->Print(session);
+        PrintApiTables();
+        PrintLedger(session);
+        PrintFailures(session);
+    }
+
+    const std::string jsonPath = output.FileName("session.json");
+    const std::string reportPath = output.FileName("report.html");
+    std::vector<std::string> files = output.Written();
+    files.push_back(jsonPath);
+    files.push_back(reportPath);
+    const nlohmann::json document = SessionJson(session, files);
+    if (!output.WriteFile("session.json",
+                          document.dump(1, ' ', false, nlohmann::json::error_handler_t::replace),
+                          &error)) {
+        output.NoteFailure(error);
+    }
+    if (!output.WriteFile("report.html", ReportHtml(document), &error)) output.NoteFailure(error);
     CleanUpRunLocation(location, startDirectory);
-    std::printf("files written:\n");
-    for (const std::string& file : output.Written()) std::printf("  %s\n", file.c_str());
+
+    const bool clean = session.UnexpectedFailures() == 0 && session.ContractProblems().empty();
+    const int exitCode = !output.Failures().empty() ? kExitWriteFailed
+                         : clean                    ? kExitClean
+                                                    : kExitSessionFailed;
     for (const std::string& failure : output.Failures()) {
         std::fprintf(stderr, "xrhost: %s\n", failure.c_str());
     }
-    return output.Failures().empty() ? kExitClean : kExitWriteFailed;
+    PrintSummary(session, output, exitCode);
+    return exitCode;
 }

@@ -28,3 +28,13 @@ std::vector<ApiTableCalls> ApiTableCallCounts() {
 #undef XRHOST_COUNT_FUNCTION
     return rows;
 }
+
+bool IsPlatformFunction(const std::string& name) {
+#define XRHOST_NAME_MATCHES(function, result, params) \
+    if (name == #function) return true;
+#define XRHOST_TABLE_NAMES(Table, library, LIST) LIST(XRHOST_NAME_MATCHES)
+    VEYRA_API_TABLES(XRHOST_TABLE_NAMES)
+#undef XRHOST_TABLE_NAMES
+#undef XRHOST_NAME_MATCHES
+    return false;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct ApiTableCalls {
@@ -14,3 +15,6 @@ struct ApiTableCalls {
 
 // Per API table, from the simulated device's call counts.
 std::vector<ApiTableCalls> ApiTableCallCounts();
+
+// Whether the plug-in's API tables name the function ("MLInputCreate").
+bool IsPlatformFunction(const std::string& name);
