@@ -2,6 +2,7 @@
 // runs one scenario frame by frame through every subsystem, prints what each
 // did with what its values mean, and writes session.json, report.html, the
 // room mesh and the chosen eye layers into the output folder.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -116,26 +117,40 @@ void PrintApiTables() {
     }
 }
 
+// Failures grouped by what failed, with the frames they span, in order of
+// their first frame.
 void PrintFailures(const SessionContext& session) {
     if (session.Failures().empty()) return;
     PrintHeading("failures",
-                 "what went wrong, frame by frame (\"expected\": under a fault the "
-                 "scenario injects)");
-    size_t shown = 0;
+                 "what went wrong and in which frames (\"expected\": under a fault "
+                 "the scenario injects)");
+    struct Group {
+        const Failure* first;
+        uint32_t last;
+        size_t count;
+    };
+    std::vector<Group> groups;
     for (const Failure& failure : session.Failures()) {
-        if (++shown > 30) {
-            std::printf("  ... and %zu more (all in session.json)\n",
-                        session.Failures().size() - 30);
-            break;
+        auto same = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
+            return g.first->subsystem == failure.subsystem && g.first->what == failure.what &&
+                   g.first->expected == failure.expected;
+        });
+        if (same == groups.end()) {
+            groups.push_back({&failure, failure.frame, 1});
+        } else {
+            same->last = failure.frame;
+            ++same->count;
         }
-        std::printf("  frame %5u %-13s %s%s\n", failure.frame, failure.subsystem.c_str(),
-                    failure.what.c_str(), failure.expected ? " (expected)" : "");
     }
-    if (!session.NotableLines().empty()) {
-        std::printf(
-            "  errors and warnings the plug-in logged: %zu (in session.json and the "
-            "report)\n",
-            session.NotableLines().size());
+    constexpr size_t kShown = 40;
+    for (size_t i = 0; i < groups.size() && i < kShown; ++i) {
+        const Group& g = groups[i];
+        std::printf("  frames %5u to %5u, %4zu times: %-13s %s%s\n", g.first->frame, g.last,
+                    g.count, g.first->subsystem.c_str(), g.first->what.c_str(),
+                    g.first->expected ? " (expected)" : "");
+    }
+    if (groups.size() > kShown) {
+        std::printf("  ... and %zu more kinds (all in session.json)\n", groups.size() - kShown);
     }
 }
 

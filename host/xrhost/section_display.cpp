@@ -35,7 +35,15 @@ public:
     explicit DisplaySection(SessionContext& session)
         : m_SetParameterSlot(session.Meter().AddExport("Veyra_RenderingSetParameter")) {
         const XrHostOptions& options = session.Options();
-        m_Capture = options.capture ? *options.capture : session.Scene().capture;
+        // The scenario's frames that lie in the session as it runs (--frames
+        // may shorten it), else its last frame.
+        if (options.capture) {
+            m_Capture = *options.capture;
+        } else {
+            for (uint32_t frame : session.Scene().capture) {
+                if (frame <= session.Frames()) m_Capture.push_back(frame);
+            }
+        }
         if (m_Capture.empty()) m_Capture.push_back(session.Frames());
         std::sort(m_Capture.begin(), m_Capture.end());
     }
