@@ -2,11 +2,12 @@
 // export eye holder only, never the device commands' holder.
 //
 // Threads: the scripting layer's; the holder is guarded by its own lock.
+#include "input/input_exports.h"
+
 #include <cstdint>
 #include <mutex>
 
 #include "core/boundary.h"
-#include "core/export.h"
 #include "core/shared_objects.h"
 #include "input/eye_tracking_data_source.h"
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "display/display_exports.h"
 #include "display/graphics_records.h"
 #include "display/legacy_graphics_records.h"
-#include "display/render_parameter_exports.h"
 #include "display_fake_host.h"
 #include "simdevice/control.h"
 #include "simdevice/graphics_control.h"
