@@ -13,18 +13,6 @@
 #include "simdevice/graphics_control.h"
 #include "simdevice/perception_control.h"
 
-extern "C" {
-uint8_t Veyra_LegacyGraphicsInitialize(void** out);
-uint8_t Veyra_LegacyGraphicsShutdown(void* context);
-uint8_t Veyra_LegacyGraphicsAcquireFrame(void* context, const float* values, void* info);
-uint8_t Veyra_LegacyGraphicsEndEye(void* context, uint32_t eye);
-uint8_t Veyra_LegacyGraphicsReleaseFrame(void* context, void* info);
-uint8_t Veyra_LegacyGraphicsGetCullingExtents(void* context, void* out);
-uint8_t Veyra_LegacyGraphicsGetPerformanceMetrics(void* context, void* out);
-uint8_t Veyra_LegacyGraphicsGetRenderInformation(void* context, void* out);
-uint32_t Veyra_LegacyGraphicsGetTextureLayout();
-}
-
 namespace {
 
 float Parameter(const char* name) {
