@@ -11,8 +11,9 @@
 
 #include "core/export.h"
 
-// Applies the built-in hand-tracking configuration (switches on, the rest 0);
-// 0 only when the live hand tracker refuses it, else it waits for the next.
+// Hands the built-in hand-tracking configuration (switches on, the rest 0) to
+// the live hand tracker, or keeps it for the next one; 0 only when the live
+// tracker refuses it.
 VEYRA_EXPORT uint8_t Veyra_GesturesCreate();
 // Writes 1 into bytes 0 to 9 and 0 into bytes 12 to 19; bytes 10 and 11 keep
 // what the caller had there. A null record is ignored.
