@@ -38,6 +38,6 @@ VEYRA_EXPORT const void* Veyra_GesturesGetKeyPoseGestureEventsPtr(uint32_t* coun
 // there are none. Valid until the next call.
 VEYRA_EXPORT const void* Veyra_GesturesGetTouchpadGestureEventsPtr(uint32_t* count,
                                                                    uint32_t* stride);
-// Do nothing: the empty function of ZylkoPluginUnload (core/plugin_entry.cpp).
+// Do nothing: the empty function of ZylkoPluginUnload (core/entry/plugin_entry.cpp).
 VEYRA_EXPORT void Veyra_GesturesDestroy();
 VEYRA_EXPORT void Veyra_GesturesUpdate();

@@ -53,7 +53,7 @@ VEYRA_EXPORT uint8_t Veyra_LegacyIsDeviceConnected();
 // 1 when the vendor's remote-rendering service reports itself configured; 0
 // without the remote library or its function, calling nothing.
 VEYRA_EXPORT uint8_t Veyra_RemoteInitialize();
-// Do nothing: the empty function of ZylkoPluginUnload (core/plugin_entry.cpp).
+// Do nothing: the empty function of ZylkoPluginUnload (core/entry/plugin_entry.cpp).
 VEYRA_EXPORT void Veyra_RemoteSetLoaderCallback();
 VEYRA_EXPORT void Veyra_RemoteShutdown();
 VEYRA_EXPORT void Veyra_SetLibraryPath();

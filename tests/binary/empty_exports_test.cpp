@@ -1,7 +1,7 @@
 // ZylkoPluginUnload and five scripting exports are one empty function.
 #include <type_traits>
 
-#include "core/plugin_exports.h"
+#include "core/entry/plugin_exports.h"
 #include "gestures/gesture_exports.h"
 #include "perception/perception_exports.h"
 #include "plugin_fixture.h"

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "core/entry/plugin_exports.h"
 #include "core/host_interfaces.h"
-#include "core/plugin_exports.h"
 #include "perception/perception_exports.h"
 #include "plugin_fixture.h"
 

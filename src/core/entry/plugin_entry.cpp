@@ -2,7 +2,7 @@
 // providers; ZylkoPluginUnload and five more exports share one empty function.
 //
 // Threads: the host's main thread, once, before any other entry point.
-#include "core/plugin_exports.h"
+#include "core/entry/plugin_exports.h"
 
 #include "core/host.h"
 #include "display/display_lifecycle.h"
