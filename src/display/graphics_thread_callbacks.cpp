@@ -37,20 +37,20 @@ int32_t StartOnGraphicsThread(uint64_t, void*, GraphicsThreadStartRecord* record
 int32_t SubmitFrame(uint64_t, void*) {
     DisplayProvider* provider = LiveProvider();
     if (provider == nullptr) return 1;
-    return Guarded<int32_t>(1, [&] { return ::SubmitFrame(*provider); });
+    return Guarded<int32_t>(1, [&] { return provider->FinishFrame(); });
 }
 
 int32_t PrepareNextFrame(uint64_t, void*, const FrameHints* hints, NextFrameDesc* next) {
     DisplayProvider* provider = LiveProvider();
     if (provider == nullptr || hints == nullptr || next == nullptr) return 1;
-    return Guarded<int32_t>(1, [&] { return ::PrepareNextFrame(*provider, *hints, *next); });
+    return Guarded<int32_t>(1, [&] { return provider->DescribeNextFrame(*hints, *next); });
 }
 
 int32_t StopOnGraphicsThread(uint64_t, void*) {
     DisplayProvider* provider = LiveProvider();
     if (provider == nullptr) return 1;
     return Guarded<int32_t>(1, [&] {
-        if (provider->m_Client.HasHandle()) graphics::ReleaseGraphicsClient(provider->m_Client);
+        provider->ReleaseClient();
         return 0;
     });
 }

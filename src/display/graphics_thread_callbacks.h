@@ -10,8 +10,6 @@
 
 #include "core/host_display_records.h"
 
-class DisplayProvider;
-
 namespace display {
 
 // The live record, or null before the first Initialize and after Shutdown.
@@ -25,8 +23,3 @@ int32_t PrepareNextFrame(uint64_t handle, void* userData, const FrameHints* hint
 int32_t StopOnGraphicsThread(uint64_t handle, void* userData);
 
 }  // namespace display
-
-// The frame loop's two steps on a provider (prepare_next_frame.cpp,
-// submit_frame.cpp).
-int32_t PrepareNextFrame(DisplayProvider& provider, const FrameHints& hints, NextFrameDesc& next);
-int32_t SubmitFrame(DisplayProvider& provider);
