@@ -1,9 +1,11 @@
 // The "MagicLeap-Display" provider: the graphics client it drives from the
 // host's graphics thread, the frame in flight, and the host link data.
 //
-// Threads: built and destroyed by Initialize and Shutdown on the host's
-// subsystem thread; used by the graphics-thread callbacks in between. The
-// host never runs the two at once, so nothing here is locked.
+// Threads: built by Initialize on the host's subsystem thread and published
+// there (graphics_thread_callbacks.h); used by the graphics-thread callbacks,
+// each holding it while it runs, so that a Shutdown cannot free it under one.
+// Nothing in it is locked: the host does not run a callback and a lifecycle
+// call at once.
 #pragma once
 
 #include <cstdint>
