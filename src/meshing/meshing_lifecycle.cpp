@@ -21,7 +21,7 @@ PublishedProvider<MeshingProvider, MeshProviderCallbacks> g_Meshing{MeshProvider
     nullptr, GetMeshInfosEntry, AcquireMeshEntry, ReleaseMeshEntry, nullptr, nullptr}};
 
 // The provider the host's callback names, held. User data other than the
-// live provider (a record of an earlier Initialize) is refused.
+// live provider (the provider of an earlier Initialize, say) is refused.
 std::shared_ptr<MeshingProvider> ProviderFor(void* userData) {
     std::shared_ptr<MeshingProvider> provider = g_Meshing.Hold();
     if (provider.get() != userData) return {};

@@ -1,9 +1,11 @@
 // The display provider's graphics-thread frame loop over the simulated
 // device, without a GL context: single pass works, two-pass blits refuse.
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -416,6 +418,31 @@ TEST_F(DisplayFrameLoop, ShutdownDuringACallbackLetsItFinish) {
     EXPECT_TRUE(m_Host.textures.empty());
     EXPECT_EQ(m_Record->userData, nullptr);
     EXPECT_EQ(Prepare(), 1);
+}
+
+// The graphics thread keeps running frames while the main thread shuts the
+// display down: each frame runs on the live provider or is refused with 1,
+// never on a freed one; the provider goes with whichever lets go last.
+TEST_F(DisplayFrameLoop, ConcurrentShutdownWhileFramesRun) {
+    Start();
+    std::atomic<int> frames{0};
+    std::atomic<bool> refused{false};
+    std::thread graphics([&] {
+        while (!refused.load()) {
+            FrameHints hints{};
+            NextFrameDesc next{};
+            const int32_t prepared = m_Record->PrepareNextFrame(kHandle, nullptr, &hints, &next);
+            const int32_t submitted = m_Record->SubmitFrame(kHandle, nullptr);
+            refused.store(prepared == 1 && submitted == 1);  // no provider any more
+            frames.fetch_add(1);
+        }
+    });
+    while (frames.load() < 20 && !refused.load()) std::this_thread::yield();
+    EXPECT_FALSE(refused.load());  // frames ran until Shutdown
+    display::Shutdown(kHandle, m_Host.Display());
+    graphics.join();
+    EXPECT_EQ(sim_call_count("MLGraphicsDestroyClient"), 1u);
+    EXPECT_TRUE(m_Host.textures.empty());
 }
 
 TEST_F(DisplayFrameLoop, SteadyStateFramesAllocateNothing) {
