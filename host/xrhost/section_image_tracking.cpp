@@ -73,33 +73,33 @@ public:
 
     void Start(SessionContext& session) override {
         const PluginExports& e = session.Exports();
-        if (!e.ImageTrackingConstruct || !e.ImageDatabaseConstruct || !e.ImageDatabaseAddImage ||
-            !e.ImageTrackingSetDatabase || !e.ImageTrackingAcquireChanges ||
-            !e.ImageTrackingReleaseChanges || !e.ImageTrackingDestroy || !e.RcoRelease ||
-            !e.ImageTrackingTryCreateNativeTracker) {
+        if (!e.ImageTracking_Construct || !e.ImageDatabase_Construct || !e.ImageDatabase_AddImage ||
+            !e.ImageTracking_SetDatabase || !e.ImageTracking_AcquireChanges ||
+            !e.ImageTracking_ReleaseChanges || !e.ImageTracking_Destroy || !e.rco_release ||
+            !e.ImageTracking_TryCreateNativeTracker) {
             session.Fail("imagetracking", "image tracking exports missing");
             return;
         }
         const auto& images = session.Scene().images;
         m_States.assign(images.size(), std::vector<uint8_t>(size_t{session.Frames()} + 2, 0));
-        m_Provider = e.ImageTrackingConstruct();
-        m_Database = e.ImageDatabaseConstruct();
-        m_TrackerCreated = e.ImageTrackingTryCreateNativeTracker(m_Provider) != 0;
+        m_Provider = e.ImageTracking_Construct();
+        m_Database = e.ImageDatabase_Construct();
+        m_TrackerCreated = e.ImageTracking_TryCreateNativeTracker(m_Provider) != 0;
         if (!m_TrackerCreated) session.Fail("imagetracking", "no native tracker created");
         for (uint32_t i = 0; i < images.size(); ++i) {
             const std::vector<uint8_t> pixels =
                 Checkerboard(images[i].pattern, static_cast<uint8_t>(60 * (i % 4)));
             const ReferenceImageRecord record = RecordOf(images[i], i);
             const bool added =
-                e.ImageDatabaseAddImage(m_Database, m_Provider, &record, pixels.data(), kSide,
-                                        kSide, images[i].name.c_str()) != 0;
+                e.ImageDatabase_AddImage(m_Database, m_Provider, &record, pixels.data(), kSide,
+                                         kSide, images[i].name.c_str()) != 0;
             m_Added.push_back(added);
             if (!added) session.Fail("imagetracking", "image " + images[i].name + " not added");
         }
-        if (e.ImageTrackingTrySetMaximumNumberOfMovingImages) {
-            e.ImageTrackingTrySetMaximumNumberOfMovingImages(m_Provider, 4);
+        if (e.ImageTracking_TrySetMaximumNumberOfMovingImages) {
+            e.ImageTracking_TrySetMaximumNumberOfMovingImages(m_Provider, 4);
         }
-        e.ImageTrackingSetDatabase(m_Provider, m_Database);
+        e.ImageTracking_SetDatabase(m_Provider, m_Database);
         ScriptTargets(session);
         m_Running = true;
     }
@@ -112,8 +112,8 @@ public:
         TrackableId* removed = nullptr;
         uint32_t addedCount = 0, updatedCount = 0, removedCount = 0, size = 0;
         ImageChanges* changes = session.Meter().Measure(m_AcquireSlot, [&] {
-            return e.ImageTrackingAcquireChanges(m_Provider, &added, &addedCount, &updated,
-                                                 &updatedCount, &removed, &removedCount, &size);
+            return e.ImageTracking_AcquireChanges(m_Provider, &added, &addedCount, &updated,
+                                                  &updatedCount, &removed, &removedCount, &size);
         });
         record.imagesAdded = static_cast<uint16_t>(addedCount);
         record.imagesUpdated = static_cast<uint16_t>(updatedCount);
@@ -123,15 +123,15 @@ public:
         if (addedCount != 0 || removedCount != 0) {
             m_Changes.push_back({frame, addedCount, updatedCount, removedCount});
         }
-        session.Meter().Measure(m_ReleaseSlot, [&] { e.ImageTrackingReleaseChanges(changes); });
+        session.Meter().Measure(m_ReleaseSlot, [&] { e.ImageTracking_ReleaseChanges(changes); });
     }
 
     void Finish(SessionContext& session) override {
         if (!m_Running) return;
         const PluginExports& e = session.Exports();
-        e.ImageTrackingSetDatabase(m_Provider, nullptr);
-        e.ImageTrackingDestroy(m_Provider);
-        e.RcoRelease(m_Database);
+        e.ImageTracking_SetDatabase(m_Provider, nullptr);
+        e.ImageTracking_Destroy(m_Provider);
+        e.rco_release(m_Database);
         m_TrackersLeft = sim_image_tracker_count();
         if (m_TrackersLeft != 0) session.Fail("imagetracking", "trackers left after Destroy");
     }

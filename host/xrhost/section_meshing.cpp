@@ -52,7 +52,7 @@ public:
             if (registration.id == "MagicLeap-Mesh") m_Lifecycle = registration.provider;
         }
         if (m_Lifecycle == nullptr || !e.MeshingSetBounds || !e.MeshingSetBatchSize ||
-            !e.MeshingSetDensity || !e.MeshingRegisterHandlers) {
+            !e.MeshingSetDensity || !e.Meshing_RegisterSubsystemLifecycleEventCallbackHandlers) {
             session.Fail("meshing", "no meshing provider registered, or meshing exports missing");
             return;
         }
@@ -63,7 +63,7 @@ public:
         }
         g_HandlerCalls = &m_Handlers;
         g_HandlerSession = &session;
-        e.MeshingRegisterHandlers(OnStarted, OnStopped);
+        e.Meshing_RegisterSubsystemLifecycleEventCallbackHandlers(OnStarted, OnStopped);
         // Bounds in the host's convention: the device's centre with z negated.
         const MeshingScript& m = session.Scene().meshing;
         const float centre[3] = {m.boundsCentre[0], m.boundsCentre[1], -m.boundsCentre[2]};

@@ -47,13 +47,14 @@ public:
         float device[7];
         sim_head_path_transform(sim_time_ns(), device);
         record.deviceHead = {device[4], device[5], device[6], YawDegrees(device[1], device[3])};
-        float pose[7] = {};
+        Pose pose{};
         const uint8_t found = session.Meter().Measure(m_PoseSlot, [&] {
-            return session.Exports().TryGetTaggedPose(&m_Head, "xrhost", pose);
+            return session.Exports().TryGetTaggedPose(&m_Head, "xrhost", &pose);
         });
         record.hostHeadValid = found != 0;
         if (found != 0) {
-            record.hostHead = {pose[0], pose[1], pose[2], YawDegrees(pose[4], pose[6])};
+            record.hostHead = {pose.position[0], pose.position[1], pose.position[2],
+                               YawDegrees(pose.rotation[1], pose.rotation[3])};
             ++m_Posed;
         } else {
             session.Fail("perception", "no head pose (no snapshot this frame)");
