@@ -186,46 +186,42 @@ public:
     }
 
 private:
-    uint32_t ReadKeyPoses(SessionContext& session, uint32_t frame) {
+    // One event array as the scripting layer reads it: checked, then each
+    // record turned into a GestureEvent.
+    template <typename Record, typename Export, typename Decode>
+    uint32_t ReadEvents(SessionContext& session, uint32_t slot, Export read, const char* what,
+                        Decode decode) {
         uint32_t count = 0, stride = 0;
-        const auto* events =
-            static_cast<const KeyPoseGestureEvent*>(session.Meter().Measure(m_KeyPoseSlot, [&] {
-                return session.Exports().GesturesGetKeyPoseGestureEventsPtr(&count, &stride);
-            }));
-        if (count != 0 && (events == nullptr || stride != sizeof(KeyPoseGestureEvent))) {
-            session.Fail("gestures", "key-pose events without an array or with a wrong stride");
+        const auto* events = static_cast<const Record*>(
+            session.Meter().Measure(slot, [&] { return read(&count, &stride); }));
+        if (count != 0 && (events == nullptr || stride != sizeof(Record))) {
+            session.Fail("gestures",
+                         std::string(what) + " without an array or with a wrong stride");
             return 0;
         }
-        for (uint32_t i = 0; i < count; ++i) {
-            const KeyPoseGestureEvent& e = events[i];
-            m_Events.push_back({frame,
-                                false,
-                                e.state,
-                                e.id.first,
-                                e.id.second,
-                                static_cast<uint32_t>(e.hand),
-                                e.keyPose,
-                                {}});
-        }
+        for (uint32_t i = 0; i < count; ++i) m_Events.push_back(decode(events[i]));
+        return count;
+    }
+
+    uint32_t ReadKeyPoses(SessionContext& session, uint32_t frame) {
+        const uint32_t count = ReadEvents<KeyPoseGestureEvent>(
+            session, m_KeyPoseSlot, session.Exports().GesturesGetKeyPoseGestureEventsPtr,
+            "key-pose events", [frame](const KeyPoseGestureEvent& e) {
+                return GestureEvent{frame,      false,       e.state,
+                                    e.id.first, e.id.second, static_cast<uint32_t>(e.hand),
+                                    e.keyPose,  {}};
+            });
         m_KeyPoseCount += count;
         return count;
     }
 
     uint32_t ReadTouchpad(SessionContext& session, uint32_t frame) {
-        uint32_t count = 0, stride = 0;
-        const auto* events =
-            static_cast<const TouchpadGestureEvent*>(session.Meter().Measure(m_TouchpadSlot, [&] {
-                return session.Exports().GesturesGetTouchpadGestureEventsPtr(&count, &stride);
-            }));
-        if (count != 0 && (events == nullptr || stride != sizeof(TouchpadGestureEvent))) {
-            session.Fail("gestures", "touch-pad events without an array or with a wrong stride");
-            return 0;
-        }
-        for (uint32_t i = 0; i < count; ++i) {
-            const TouchpadGestureEvent& e = events[i];
-            m_Events.push_back(
-                {frame, true, e.state, e.id.first, e.id.second, e.controllerId, 0, RecordOf(e)});
-        }
+        const uint32_t count = ReadEvents<TouchpadGestureEvent>(
+            session, m_TouchpadSlot, session.Exports().GesturesGetTouchpadGestureEventsPtr,
+            "touch-pad events", [frame](const TouchpadGestureEvent& e) {
+                return GestureEvent{frame,       true,           e.state, e.id.first,
+                                    e.id.second, e.controllerId, 0,       RecordOf(e)};
+            });
         m_TouchpadCount += count;
         return count;
     }
