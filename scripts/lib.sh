@@ -13,7 +13,7 @@ VEYRA_LINUX_PACKAGES=(cmake ninja-build g++ make binutils pkg-config
 # Windows programs that open windows (a virtual X server).
 VEYRA_DISPLAY_PACKAGES=(chromium xvfb xauth)
 # Packages for the Windows cross-build and its tests under Wine.
-VEYRA_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)
+VEYRA_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 python3)
 
 veyra_missing() {
   local package
@@ -44,13 +44,6 @@ veyra_install_wine() {
   veyra_install "${VEYRA_WINDOWS_PACKAGES[@]}"
   if [ -z "$(veyra_missing wine32:i386)" ]; then return 0; fi
   veyra_install wine32:i386 || echo "wine32 not installed; 64-bit tests run without it" >&2
-}
-
-# Wine's settings for running a Windows build's programs: a prefix of the
-# build's own, made once.
-veyra_wine_environment() {  # build dir
-  export WINEPREFIX="$1/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  [ -d "$WINEPREFIX" ] || timeout 300 wineboot --init >/dev/null 2>&1 || true
 }
 
 veyra_build() {  # build dir, extra cmake arguments...

@@ -6,6 +6,10 @@
 set -euo pipefail
 xrhost=$1 work=$2
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
+# A Wine prefix of its own: a prefix's wine server keeps the display of the
+# first program it ran, and the other suites run theirs without one.
+export WINEPREFIX="$(dirname "$work")/wineprefix-display" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ -d "$WINEPREFIX" ] || timeout 300 xvfb-run -a wineboot --init >/dev/null 2>&1 || true
 status=0
 xvfb-run -a wine "$xrhost" --quiet --no-progress >run.log 2>&1 || status=$?
 if [ "$status" != 0 ]; then
@@ -18,9 +22,8 @@ import json, struct, sys, zlib
 session = json.load(open("xrhost-out/session.json"))
 assert session["summary"]["clean"], session["summary"]
 assert session["run"]["platform"] == "windows"
-assert "headless" in session["sections"]["display"]["graphicsContext"] or \
-    "GL context of the host" in session["sections"]["display"]["graphicsContext"], \
-    session["sections"]["display"]["graphicsContext"]
+context = session["sections"]["display"]["graphicsContext"]
+assert context.startswith("a GL context"), context
 for frame in (300, 600):
     for eye in (0, 1):
         data = open(f"xrhost-out/frame{frame}-eye{eye}.png", "rb").read()

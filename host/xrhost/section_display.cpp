@@ -53,7 +53,7 @@ public:
     void Start(SessionContext& session) override {
         m_Thread = std::make_unique<veyrahost::GraphicsThread>();
         m_Context = m_Thread->HasContext()
-                        ? "a headless GL context of the host's own"
+                        ? "a GL context of the host's own"
                         : "no GL context (" + m_Thread->ContextError() +
                               "): two-pass blits fail, single pass still renders";
         m_Ran = true;

@@ -52,6 +52,13 @@ uint64_t SessionContext::FrameNanoseconds(uint32_t frame) const {
 }
 
 bool SessionContext::Selected(const std::string& subsystem) const {
+    // A provider whose host interface --without withholds registers nothing
+    // to drive.
+    const veyrahost::HostConfig& host = m_Options.host;
+    if ((subsystem == "display" && !host.display) || (subsystem == "meshing" && !host.meshing) ||
+        (subsystem == "input" && !host.input)) {
+        return false;
+    }
     return m_Options.only.empty() || std::find(m_Options.only.begin(), m_Options.only.end(),
                                                subsystem) != m_Options.only.end();
 }
