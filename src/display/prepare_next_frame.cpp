@@ -14,11 +14,13 @@
 namespace {
 
 // Culling pass 0: view 0 carried through the centre eye and expressed
-// relative to it again, view 0's projection with this frame's depth terms,
-// and the eyes' separation along x.
-void FillCullingPass(DisplayState& state, ClipPlanes planes, CullingPass& culling) {
-    Pose center{};
-    if (state.m_HeadTracking && QueryEyePose(state.m_HeadTracking, kCenterEye, &center)) {
+// relative to it again (left as the host gave it without eye poses), view
+// 0's projection with this frame's depth terms, and the eyes' separation
+// along x.
+void FillCullingPass(DisplayState& state, const EyePoses* poses, ClipPlanes planes,
+                     CullingPass& culling) {
+    if (poses != nullptr) {
+        const Pose& center = poses->center;
         const Quatf c = RotationOf(center);
         const Vec3f cp = PositionOf(center);
         const ClipView& view = state.m_Views[kCombinedView];
@@ -42,29 +44,32 @@ int32_t PrepareNextFrame(DisplayProvider& provider, const FrameHints& hints, Nex
     DisplayState& state = *provider.m_State;
     GraphicsFrame& frame = provider.m_Frame;
 
-    // 1, 2.
+    // The host's mode and surface scale, when it says they changed.
     if (hints.changes & kSinglePassChanged) state.m_SinglePass = hints.singlePass != 0;
     if (hints.changes & kRectangleChanged) {
         Veyra_RenderingSetParameter("SurfaceScale", hints.rectangle[2]);
     }
-    // 3 to 5.
+    // The clip planes in force, defaulted and clamped to the device, written
+    // back for the scripting layer.
     const ClipPlanes planes = ResolveClipPlanes(hints, state.m_MinNearClip, state.m_MaxFarClip);
     Veyra_RenderingSetParameter("FarClipDistance", planes.farClip);
     Veyra_RenderingSetParameter("NearClipDistance", planes.nearClip);
-    // 6: no frame, nothing to render this time; not an error.
+    // No frame: nothing to render this time; not an error.
     PlatformResult result = kPlatformOk;
     if (!graphics::TryAcquireFrame(provider.m_Client, frame, result)) {
         next.renderPassCount = 0;
         return 0;
     }
-    // 7, 8.
+    // The eye poses go to the head tracking source, and are read back from it
+    // once for the culling pass and every render parameter.
     frame.m_PassMode = state.m_SinglePass ? kPassModeSignalOnly : kPassModeBlit;
     const Pose pose1 = graphics::EyePose(frame, 1);
     const Pose pose0 = graphics::EyePose(frame, 0);
     SetEyePoses(state.m_HeadTracking, pose0, pose1);
-    // 9.
-    FillCullingPass(state, planes, next.cullingPasses[0]);
-    // 10, 11.
+    EyePoses stored;
+    const EyePoses* poses = QueryEyePoses(state.m_HeadTracking, &stored) ? &stored : nullptr;
+    FillCullingPass(state, poses, planes, next.cullingPasses[0]);
+    // The render passes: one with both eyes as slices, or one per eye.
     next.renderPassCount = state.m_SinglePass ? 1 : 2;
     for (uint32_t p = 0; p < next.renderPassCount; ++p) {
         RenderPass& pass = next.renderPasses[p];
@@ -78,10 +83,8 @@ int32_t PrepareNextFrame(DisplayProvider& provider, const FrameHints& hints, Nex
                 return 1;
             }
             RenderParams& params = pass.params[j];
-            if (state.m_HeadTracking) {
-                QueryEyePose(state.m_HeadTracking,
-                             eye == 0 ? kEye0RelativeToCenter : kEye1RelativeToCenter,
-                             &params.pose);
+            if (poses != nullptr) {
+                params.pose = RelativePose(eye == 0 ? poses->eye0 : poses->eye1, poses->center);
             }
             params.textureArraySlice = state.m_SinglePass ? eye : 0;
             for (int i = 0; i < 4; ++i) params.rectangle[i] = hints.rectangle[i];
