@@ -19,15 +19,17 @@
 
 namespace {
 
+// Not inlined: scripts/bench finds the calls into the plug-in by their
+// caller's name.
 template <typename Paths>
-int Run(Paths& paths, long frames) {
+[[gnu::noinline]] int Run(Paths& paths, long frames) {
     int64_t sum = 0;
     for (long i = 0; i < frames; ++i) sum += paths.Frame();
     std::printf("%lld\n", static_cast<long long>(sum));
     return 0;
 }
 
-int RunParameters(long frames) {
+[[gnu::noinline]] int RunParameters(long frames) {
     float value = 0.0f;
     for (long i = 0; i < frames; ++i) {
         for (int n = 0; n < kFrameParameterNameCount; ++n) {
