@@ -3,6 +3,9 @@
 // paused, in one run: rounds of frames alternate between the two, and the
 // counters give each side's median and 99th percentile frame time. The goal
 // is no measurable difference: the frame takes no lock the setter holds.
+// Argument 1: the setter writes names the frame reads (each such read may
+// then wait for the value's cache line, which no lock can spare); 0: names
+// the frame does not touch, one of them in the map.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,25 +28,35 @@ double Percentile(std::vector<double>& times, double p) {
     return times[at];
 }
 
+struct SetterNames {
+    const char* names[4];
+};
+constexpr SetterNames kSetterNames[2] = {
+    {{"CameraScale", "SinglePassEnabled", "UseLegacyFrameParameters", "ScriptingLayerValue"}},
+    {{"StabilizationDistance", "FocusDistance", "UseProtectedSurface", "ScriptingLayerValue"}},
+};
+
 void BM_DisplayFrameUnderParameterSetter(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
+    const SetterNames& written = kSetterNames[state.range(0)];
+    float saved[4] = {};
+    for (int n = 0; n < 4; ++n) Veyra_RenderingTryGetParameter(written.names[n], &saved[n]);
     DisplayFrames frames(true);
     std::atomic<bool> setting{false}, done{false};
     std::atomic<uint64_t> sets{0};
-    // The scripting layer: the names the frame reads, and one outside the
-    // eleven, which lives in the map.
     std::thread setter([&] {
-        float value = 10.0f;
+        float value = 1.0f;
         while (!done.load(std::memory_order_relaxed)) {
             if (!setting.load(std::memory_order_relaxed)) {
                 std::this_thread::yield();
                 continue;
             }
-            Veyra_RenderingSetParameter("StabilizationDistance", value);
-            Veyra_RenderingSetParameter("FocusDistance", value);
-            Veyra_RenderingSetParameter("UseProtectedSurface", 0.0f);
-            Veyra_RenderingSetParameter("ScriptingLayerValue", value);
-            value = value == 10.0f ? 12.0f : 10.0f;
+            // Values that leave the frame's work as it was (a flag stays 0).
+            Veyra_RenderingSetParameter(written.names[0], value);
+            Veyra_RenderingSetParameter(written.names[1], value);
+            Veyra_RenderingSetParameter(written.names[2], 0.0f);
+            Veyra_RenderingSetParameter(written.names[3], value);
+            value = value == 1.0f ? 2.0f : 1.0f;
             sets.fetch_add(4, std::memory_order_relaxed);
         }
     });
@@ -65,8 +78,7 @@ void BM_DisplayFrameUnderParameterSetter(benchmark::State& state) {
     }
     done.store(true);
     setter.join();
-    Veyra_RenderingSetParameter("StabilizationDistance", 10.0f);
-    Veyra_RenderingSetParameter("FocusDistance", 10.0f);
+    for (int n = 0; n < 4; ++n) Veyra_RenderingSetParameter(written.names[n], saved[n]);
     const double p50 = Percentile(quiet, 0.50), p99 = Percentile(quiet, 0.99);
     const double p50Set = Percentile(contended, 0.50), p99Set = Percentile(contended, 0.99);
     state.counters["p50_ns"] = p50;
@@ -77,6 +89,10 @@ void BM_DisplayFrameUnderParameterSetter(benchmark::State& state) {
     state.counters["p99_ratio"] = p99 > 0 ? p99Set / p99 : 0.0;
     state.counters["sets"] = static_cast<double>(sets.load());
 }
-BENCHMARK(BM_DisplayFrameUnderParameterSetter)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayFrameUnderParameterSetter)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

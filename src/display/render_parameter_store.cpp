@@ -7,7 +7,7 @@ float DefaultNearClip() { return std::bit_cast<float>(kDefaultNearClipBits); }
 
 RenderParameterStore::RenderParameterStore() {
     for (size_t i = 0; i < kKnownRenderParameterCount; ++i) {
-        m_Known[i].store(kKnownRenderParameters[i].defaultValue, std::memory_order_relaxed);
+        m_Known[i].value.store(kKnownRenderParameters[i].defaultValue, std::memory_order_relaxed);
     }
 }
 

@@ -37,13 +37,13 @@ public:
     void Set(std::string_view name, float value) {
         const int slot = KnownRenderParameterIndex(name);
         if (slot == kNotAKnownRenderParameter) return SetOther(name, value);
-        m_Known[static_cast<size_t>(slot)].store(value, std::memory_order_relaxed);
+        m_Known[static_cast<size_t>(slot)].value.store(value, std::memory_order_relaxed);
     }
     // False, `out` untouched, when the name is not in the table.
     bool TryGet(std::string_view name, float* out) const {
         const int slot = KnownRenderParameterIndex(name);
         if (slot == kNotAKnownRenderParameter) return TryGetOther(name, out);
-        *out = m_Known[static_cast<size_t>(slot)].load(std::memory_order_relaxed);
+        *out = m_Known[static_cast<size_t>(slot)].value.load(std::memory_order_relaxed);
         return true;
     }
 
@@ -54,8 +54,13 @@ private:
 
     // Each value stands alone: no reader needs two of them to agree, so
     // relaxed loads and stores serve.
+    // One cache line each, so that a thread writing one value does not take
+    // the line of another away from the thread that uses it.
+    struct alignas(64) KnownSlot {
+        std::atomic<float> value;
+    };
     static_assert(std::atomic<float>::is_always_lock_free);
-    std::array<std::atomic<float>, kKnownRenderParameterCount> m_Known;
+    std::array<KnownSlot, kKnownRenderParameterCount> m_Known;
     mutable std::mutex m_Mutex;
     std::map<std::string, float, std::less<>> m_Others;  // guarded by m_Mutex
 };
