@@ -8,8 +8,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "display/display_exports.h"
 #include "display/frame_parameters.h"
-#include "display/render_parameter_exports.h"
 #include "support/beside_floor.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "display/render_parameter_exports.h"
+#include "display/display_exports.h"
 #include "support/hot_paths.h"
 
 namespace {

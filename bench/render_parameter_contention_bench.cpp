@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "display/render_parameter_exports.h"
+#include "display/display_exports.h"
 #include "support/hot_paths.h"
 
 namespace {

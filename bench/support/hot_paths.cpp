@@ -7,33 +7,21 @@
 #include "display/display_lifecycle.h"
 #include "display/display_provider.h"
 #include "display/eye_blitter.h"
+#include "imagetracking/image_tracking_exports.h"
 #include "imagetracking/image_tracking_provider.h"
 #include "input/controller_data_source.h"
 #include "input/hand_tracking_data_source.h"
+#include "input/input_exports.h"
 #include "input/input_lifecycle.h"
 #include "input/input_provider.h"
 #include "meshing/meshing_provider.h"
+#include "perception/perception_exports.h"
 #include "perception/perception_stack.h"
 #include "platform/api_tables.h"
 #include "simdevice/control.h"
 #include "simdevice/image_tracking_control.h"
 #include "simdevice/input_control.h"
 #include "support/input_test_host.h"
-
-extern "C" {
-void Veyra_InputSetEyeTrackerActive(uint8_t active);
-void* Veyra_ImageDatabase_Construct();
-uint8_t Veyra_ImageDatabase_AddImage(void*, void*, const ReferenceImageRecord*, const void*,
-                                     uint32_t, uint32_t, const char*);
-int32_t Veyra_rco_release(void*);
-void* Veyra_ImageTracking_Construct();
-void Veyra_ImageTracking_Destroy(void*);
-uint8_t Veyra_ImageTracking_TryCreateNativeTracker(void*);
-void Veyra_ImageTracking_SetDatabase(void*, void*);
-ImageChanges* Veyra_ImageTracking_AcquireChanges(void*, TrackedImage**, uint32_t*, TrackedImage**,
-                                                 uint32_t*, TrackableId**, uint32_t*, uint32_t*);
-void Veyra_ImageTracking_ReleaseChanges(ImageChanges*);
-}
 
 const char* const kFrameParameterNames[] = {
     "SurfaceScale",  "FarClipDistance",       "NearClipDistance",   "MinNearClipDistance",

@@ -4,10 +4,10 @@
 
 #include "core/host.h"
 #include "display/clip_geometry.h"
+#include "display/display_exports.h"
 #include "display/display_provider.h"
 #include "display/graphics_frame_cycle.h"
 #include "display/graphics_thread_callbacks.h"
-#include "display/render_parameter_exports.h"
 #include "perception/head_tracking_data_source.h"
 #include "perception/pose_math.h"
 

@@ -1,5 +1,7 @@
 #include "display_fake_host.h"
 
+#include "display/display_exports.h"
+
 namespace {
 
 DisplayFakeHost* g_Host = nullptr;
@@ -61,11 +63,6 @@ const char* const kParameterNames[11] = {
     "StabilizationDistance", "SurfaceScale"};
 
 }  // namespace
-
-extern "C" {
-void Veyra_RenderingSetParameter(const char* name, float value);
-uint8_t Veyra_RenderingTryGetParameter(const char* name, float* out);
-}
 
 SavedRenderParameters::SavedRenderParameters() {
     for (int i = 0; i < 11; ++i) Veyra_RenderingTryGetParameter(kParameterNames[i], &m_Values[i]);

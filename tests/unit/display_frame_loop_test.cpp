@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "display/clip_geometry.h"
+#include "display/display_exports.h"
 #include "display/display_lifecycle.h"
 #include "display/display_provider.h"
 #include "display/graphics_records.h"
-#include "display/render_parameter_exports.h"
 #include "display_fake_host.h"
 #include "perception/pose_math.h"
 #include "simdevice/control.h"

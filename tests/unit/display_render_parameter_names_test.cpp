@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "display/render_parameter_exports.h"
+#include "display/display_exports.h"
 #include "display/render_parameter_names.h"
 
 namespace {
