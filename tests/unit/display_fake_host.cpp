@@ -23,6 +23,7 @@ int32_t RegisterGraphicsThreadProvider(uint64_t, GraphicsThreadProvider* record)
 }
 
 int32_t CreateTexture(uint64_t, const HostTextureDesc* desc, uint32_t* id) {
+    if (g_Host->onCreateTexture) g_Host->onCreateTexture();
     g_Host->created.push_back(*desc);
     if (g_Host->createStatus != 0) return g_Host->createStatus;
     *id = ++g_LastId;
