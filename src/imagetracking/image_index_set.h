@@ -14,6 +14,11 @@
 class ImageIndexSet {
 public:
     bool Contains(uint32_t index) const { return index < m_Flags.size() && m_Flags[index] != 0; }
+    // Room for the indices below `count`, so that inserting them never
+    // allocates (may throw when out of memory, leaving the set as it was).
+    void Reserve(size_t count) {
+        if (count > m_Flags.size()) m_Flags.resize(count, 0);
+    }
     // May grow the flags (and throw when out of memory, leaving the set as it
     // was); false when the index was there already.
     bool Insert(uint32_t index) {

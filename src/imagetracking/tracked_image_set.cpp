@@ -96,6 +96,7 @@ void ImageTrackingProvider::ActivateDatabaseImages() {
     m_NativeRecords.reserve(count);
     m_TrackedIdHashes.reserve(count);
     m_WasReported.reserve(count);
+    m_MovingIndices.Reserve(count);
     const PlatformHandle tracker = TrackerHandle();
     for (uint32_t i = static_cast<uint32_t>(m_TrackedImages.size()); i < count; ++i) {
         // 1.
