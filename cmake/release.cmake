@@ -12,10 +12,10 @@ set(VEYRA_VERSION "" CACHE STRING "Version built in; empty: taken from the repos
 set(VEYRA_VERSION_DIR ${CMAKE_BINARY_DIR}/version)
 
 if(VEYRA_RELEASE)
-  # No build path in debug information, __FILE__ or assertion texts: the source
-  # folder reads ".", the build folder "build" (given last, so it wins for a
-  # build folder inside the source folder).
-  add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
+  # No build path in debug information, __FILE__ or assertion texts: source
+  # files are named from the top of the tree ("src/core/..."), the build
+  # folder is "." (given last, so it wins for a build folder inside the tree).
+  add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
   # No link time in the PE header; a build id made of the contents instead,
   # which debuggers match the symbol file against.
   if(WIN32)
@@ -48,15 +48,28 @@ function(veyra_release_targets)
     return()
   endif()
 
-  # The plug-in ships stripped; Veyra.dll.debug / libVeyra.so.debug keeps
-  # its DWARF symbols, found by debuggers through the .gnu_debuglink the
-  # stripped file carries (name and checksum of the symbol file).
-  add_custom_command(TARGET Veyra POST_BUILD
-    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:Veyra> $<TARGET_FILE_NAME:Veyra>.debug
-    COMMAND ${CMAKE_OBJCOPY} --strip-debug --strip-unneeded
-            --add-gnu-debuglink=$<TARGET_FILE_NAME:Veyra>.debug $<TARGET_FILE_NAME:Veyra>
-    WORKING_DIRECTORY $<TARGET_FILE_DIR:Veyra>
+  # The plug-in ships stripped, from shipped/: beside it, Veyra.dll.debug or
+  # libVeyra.so.debug keeps its DWARF symbols, which debuggers find through
+  # the .gnu_debuglink the stripped file carries (the symbol file's name and
+  # checksum). The plug-in in run/ keeps its symbols for local debugging.
+  if(WIN32)
+    set(plugin Veyra.dll)
+  else()
+    set(plugin libVeyra.so)
+  endif()
+  # objcopy stamps a PE header it writes with SOURCE_DATE_EPOCH, else with
+  # the time of day: 0 keeps the linker's empty stamp.
+  set(shipped ${CMAKE_BINARY_DIR}/shipped)
+  set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
+  file(MAKE_DIRECTORY ${shipped})
+  add_custom_command(OUTPUT ${shipped}/${plugin} ${shipped}/${plugin}.debug
+    COMMAND ${objcopy} --only-keep-debug $<TARGET_FILE:Veyra> ${plugin}.debug
+    COMMAND ${objcopy} --strip-debug --strip-unneeded --add-gnu-debuglink=${plugin}.debug
+            $<TARGET_FILE:Veyra> ${plugin}
+    DEPENDS Veyra
+    WORKING_DIRECTORY ${shipped}
     VERBATIM)
+  add_custom_target(veyra_shipped ALL DEPENDS ${shipped}/${plugin} ${shipped}/${plugin}.debug)
   # xrhost finds the simulator core beside itself wherever it is unpacked.
   if(NOT WIN32)
     set_target_properties(xrhost PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "\$ORIGIN")
