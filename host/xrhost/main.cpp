@@ -16,6 +16,7 @@
 #include "simdevice/control.h"
 #include "terminal.h"
 #include "vendor_report.h"
+#include "version.h"
 #include "veyrahost/host_simulator.h"
 
 namespace {
@@ -198,8 +199,8 @@ int main(int argc, char** argv) {
         return kExitClean;
     }
     if (options.version) {
-        std::printf("xrhost\n");
-        return kExitClean;
+        return PrintVersion(options.pluginPath.empty() ? veyrahost::DefaultPluginPath()
+                                                       : options.pluginPath);
     }
     Scenario scenario;
     if (!LoadScenario(options, &scenario, &error)) return Fail(kExitUsage, error);
