@@ -4,13 +4,21 @@
 #include <cstring>
 #include <vector>
 
-#include "imagetracking/guid128.h"
-#include "imagetracking/reference_image_record.h"
-#include "imagetracking/tracked_image_records.h"
 #include "simdevice/control.h"
 #include "simdevice/image_tracking_control.h"
+#include "veyrahost/boundary/image_tracking_records.h"
+#include "veyrahost/host_simulator.h"
 
 namespace {
+
+using veyrahost::Guid128;
+using veyrahost::ImageChanges;
+using veyrahost::kImageLimited;
+using veyrahost::kImageTracked;
+using veyrahost::LifecycleProvider;
+using veyrahost::ReferenceImageRecord;
+using veyrahost::TrackableId;
+using veyrahost::TrackedImage;
 
 constexpr uint64_t kInputHandle = 0x1D;
 constexpr uint64_t kFrameNanoseconds = 16'666'667;  // 60 Hz

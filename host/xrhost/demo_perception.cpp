@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/host_interfaces.h"
 #include "platform/platform_types.h"
 #include "simdevice/control.h"
 #include "simdevice/perception_control.h"
+#include "veyrahost/host_simulator.h"
 
 namespace {
+
+using veyrahost::LifecycleProvider;
 
 constexpr uint64_t kInputHandle = 0x1D;
 constexpr uint64_t kFrameNanoseconds = 16'666'667;  // 60 Hz

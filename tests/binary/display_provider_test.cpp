@@ -9,6 +9,8 @@
 
 namespace {
 
+using veyrahost::GraphicsThreadStartRecord;
+
 class DisplayProviderBinary : public PluginTest {
 protected:
     size_t Count(const std::string& format) const {

@@ -10,12 +10,16 @@
 #include <thread>
 #include <vector>
 
-#include "gestures/gesture_records.h"
 #include "plugin_fixture.h"
 #include "simdevice/input_control.h"
+#include "veyrahost/boundary/gesture_records.h"
 #include "veyrahost/host_input.h"
 
 namespace {
+
+using veyrahost::GestureId;
+using veyrahost::KeyPoseGestureEvent;
+using veyrahost::TouchpadGestureEvent;
 
 using Action = void (*)();
 using Switch = void (*)(uint8_t);

@@ -5,11 +5,16 @@
 #include <cstring>
 #include <vector>
 
-#include "imagetracking/guid128.h"
-#include "imagetracking/reference_image_record.h"
-#include "imagetracking/tracked_image_records.h"
 #include "plugin_fixture.h"
 #include "simdevice/image_tracking_control.h"
+#include "veyrahost/boundary/image_tracking_records.h"
+
+using veyrahost::Guid128;
+using veyrahost::ImageChanges;
+using veyrahost::NativeImageRecord;
+using veyrahost::ReferenceImageRecord;
+using veyrahost::TrackableId;
+using veyrahost::TrackedImage;
 
 struct ImageTrackingExports {
     void* (*constructDatabase)();

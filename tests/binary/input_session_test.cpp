@@ -12,6 +12,9 @@
 
 namespace {
 
+using veyrahost::BoneValue;
+using veyrahost::HandValue;
+
 using Connections = std::vector<std::pair<char, uint32_t>>;
 using Switch = void (*)(uint8_t);
 using Query = uint8_t (*)();

@@ -8,6 +8,10 @@
 #include "simdevice/meshing_control.h"
 #include "veyrahost/host_meshing.h"
 
+using veyrahost::LifecycleProvider;
+using veyrahost::MeshId;
+using veyrahost::MeshInfo;
+
 class MeshingTest : public PluginTest {
 protected:
     static constexpr uint64_t kHandle = 0x3E;

@@ -5,10 +5,14 @@
 #include <mutex>
 #include <vector>
 
-#include "core/host_interfaces.h"
 #include "plugin_fixture.h"
+#include "veyrahost/boundary/interfaces.h"
 
 namespace {
+
+using veyrahost::HostGuid;
+using veyrahost::HostInterfaces;
+using veyrahost::HostTrace;
 
 using PluginLoad = void (*)(HostInterfaces*);
 
