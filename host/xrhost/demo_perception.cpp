@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/platform_types.h"
 #include "simdevice/control.h"
 #include "simdevice/perception_control.h"
+#include "simdevice/vendor/conventions.h"
 #include "veyrahost/host_simulator.h"
 
 namespace {
 
+using simdevice::vendor::FrameUid;
 using veyrahost::LifecycleProvider;
 
 constexpr uint64_t kInputHandle = 0x1D;

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "perception_input_driver.h"
-#include "platform/platform_types.h"
 #include "plugin_fixture.h"
 #include "simdevice/perception_control.h"
+#include "simdevice/vendor/conventions.h"
 
 namespace {
+
+using simdevice::vendor::FrameUid;
 
 constexpr int kUpdates = 1000;
 constexpr int kReaders = 2;

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "perception_input_driver.h"
-#include "platform/platform_types.h"
 #include "plugin_fixture.h"
 #include "simdevice/perception_control.h"
+#include "simdevice/vendor/conventions.h"
 
 namespace {
+
+using simdevice::vendor::FrameUid;
 
 struct PoseRecord {
     float values[7];

@@ -2,11 +2,13 @@
 // the vendor folder. Runs in a process of its own (the suite name says so).
 #include <cstdint>
 
-#include "platform/platform_types.h"
 #include "plugin_fixture.h"
+#include "simdevice/vendor/conventions.h"
 #include "unit/support/scoped_directory.h"
 
 namespace {
+
+using simdevice::vendor::FrameUid;
 
 TEST_F(PluginTest, PerceptionNoLibraryExportsAnswerZeroAndHoldersStillWork) {
     Load();
