@@ -134,13 +134,13 @@ void SetAxis3D(void* state, uint32_t index, const float* xyz) {
 void SetRotation(void* state, uint32_t index, const float* xyzw) {
     Store(__func__, state, index, xyzw, 4 * sizeof(float));
 }
-void SetBone(void* state, uint32_t index, const BoneValue* bone) {
+void SetBone(void* state, uint32_t index, const void* bone) {
     Store(__func__, state, index, bone, sizeof(BoneValue));
 }
-void SetHand(void* state, uint32_t index, const HandValue* hand) {
+void SetHand(void* state, uint32_t index, const void* hand) {
     Store(__func__, state, index, hand, sizeof(HandValue));
 }
-void SetEyes(void* state, uint32_t index, const EyesValue* eyes) {
+void SetEyes(void* state, uint32_t index, const void* eyes) {
     Store(__func__, state, index, eyes, sizeof(EyesValue));
 }
 

@@ -21,9 +21,6 @@ namespace veyrahost {
 struct GraphicsThreadProvider;
 struct HostTextureDesc;
 struct InputProviderCallbacks;
-struct BoneValue;
-struct HandValue;
-struct EyesValue;
 struct MeshDescriptor;
 struct MeshProviderCallbacks;
 struct LifecycleProvider;
@@ -116,9 +113,10 @@ struct HostInput {
     void (*SetAxis2D)(void* state, uint32_t index, Vec2 value);
     void (*SetAxis3D)(void* state, uint32_t index, const float* xyz);
     void (*SetRotation)(void* state, uint32_t index, const float* xyzw);
-    void (*SetBone)(void* state, uint32_t index, const BoneValue* bone);
-    void (*SetHand)(void* state, uint32_t index, const HandValue* hand);
-    void (*SetEyes)(void* state, uint32_t index, const EyesValue* eyes);
+    // A BoneValue, HandValue or EyesValue (input_records.h).
+    void (*SetBone)(void* state, uint32_t index, const void* bone);
+    void (*SetHand)(void* state, uint32_t index, const void* hand);
+    void (*SetEyes)(void* state, uint32_t index, const void* eyes);
 };
 static_assert(sizeof(HostInput) == 27 * kEntrySize);
 static_assert(offsetof(HostInput, RegisterLifecycleProvider) == 0 * kEntrySize);
