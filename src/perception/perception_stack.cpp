@@ -2,8 +2,6 @@
 
 #include <condition_variable>
 
-#include "core/shared_objects.h"
-
 namespace {
 
 // Stacks built and not yet torn down. The last holder's teardown runs on its

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstring>
 
-#include "core/shared_objects.h"
 #include "input/controller_data_source.h"
 #include "support/input_fixture.h"
 

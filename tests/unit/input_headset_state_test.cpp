@@ -5,7 +5,6 @@
 #include <array>
 #include <vector>
 
-#include "core/shared_objects.h"
 #include "input/eye_tracking_data_source.h"
 #include "perception/head_tracking_data_source.h"
 #include "simdevice/perception_control.h"

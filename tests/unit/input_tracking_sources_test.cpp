@@ -3,9 +3,8 @@
 
 #include <array>
 
-#include "core/shared_objects.h"
-#include "gestures/hand_tracking_configuration.h"
 #include "input/eye_tracking_data_source.h"
+#include "input/hand_tracking_configuration.h"
 #include "input/hand_tracking_data_source.h"
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
@@ -50,7 +49,7 @@ TEST_F(InputTrackingSourcesTest, ExportHolderKeepsOneTracker) {
 TEST_F(InputTrackingSourcesTest, BothHoldersShareOneSource) {
     Veyra_InputSetEyeTrackerActive(1);
     CommandHolder(1);
-    EXPECT_EQ(g_EyeTrackerExportHolder, g_EyeTrackerCommandHolder);
+    EXPECT_EQ(g_EyeTrackerExportHolder.Source(), g_EyeTrackerCommandHolder.Source());
     EXPECT_EQ(sim_call_count("MLEyeTrackingCreate"), 1u);
     Veyra_InputSetEyeTrackerActive(0);
     EXPECT_EQ(sim_eye_tracker_count(), 1u);  // the command holder keeps it

@@ -1,10 +1,10 @@
 // The plug-in's side: its API table lists over its own vendor records.
 #include "boundary/vendor_function_shapes.h"
 #include "display/graphics_records.h"
-#include "gestures/hand_tracking_configuration.h"
 #include "imagetracking/image_tracker_records.h"
 #include "input/controller_records.h"
 #include "input/eye_tracking_records.h"
+#include "input/hand_tracking_configuration.h"
 #include "input/hand_tracking_records.h"
 #include "meshing/meshing_vendor_records.h"
 #include "perception/head_tracking_data_source.h"
