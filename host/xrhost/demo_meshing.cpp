@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <map>
 
+#include "meshing/meshing_exports.h"
+#include "plugin_export.h"
 #include "simdevice/control.h"
 #include "simdevice/meshing_control.h"
 #include "veyrahost/host_meshing.h"
@@ -18,10 +20,10 @@ constexpr uint64_t kMeshingHandle = 0x3E;
 constexpr int kMaxPasses = 200;
 
 struct MeshingExports {
-    void (*setBounds)(const float*, const float*, const float*);
-    void (*setDensity)(float);
-    void (*setBatchSize)(int32_t);
-    uint8_t (*registerHandlers)(void (*)(uint64_t), void (*)());
+    decltype(&Veyra_MeshingSetBounds) setBounds;
+    decltype(&Veyra_MeshingSetDensity) setDensity;
+    decltype(&Veyra_MeshingSetBatchSize) setBatchSize;
+    decltype(&Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers) registerHandlers;
     const float* (*acquireConfidence)(const MeshId*, uint32_t*);
 };
 
@@ -37,26 +39,20 @@ const LifecycleProvider* FindMeshingLifecycle(const veyrahost::HostSimulator& ho
     return nullptr;
 }
 
-template <typename Function>
-bool Find(const veyrahost::HostSimulator& host, const char* name, Function* out) {
-    *out = reinterpret_cast<Function>(host.FindExport(name));
-    return *out != nullptr;
-}
-
 bool FindExports(const veyrahost::HostSimulator& host, MeshingExports* e) {
-    return Find(host, "Veyra_MeshingSetBounds", &e->setBounds) &&
-           Find(host, "Veyra_MeshingSetDensity", &e->setDensity) &&
-           Find(host, "Veyra_MeshingSetBatchSize", &e->setBatchSize) &&
-           Find(host, "Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers",
-                &e->registerHandlers) &&
-           Find(host, "Veyra_MeshingAcquireConfidence", &e->acquireConfidence);
+    return FIND_PLUGIN_EXPORT(host, Veyra_MeshingSetBounds, &e->setBounds) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_MeshingSetDensity, &e->setDensity) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_MeshingSetBatchSize, &e->setBatchSize) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers,
+                              &e->registerHandlers) &&
+           FIND_PLUGIN_EXPORT_AS(host, Veyra_MeshingAcquireConfidence, &e->acquireConfidence);
 }
 
 }  // namespace
 
 void RunMeshingDemo(const veyrahost::HostSimulator& host, const std::string& plyPath) {
     std::printf("meshing:\n");
-    const LifecycleProvider* lifecycle = FindMeshingLifecycle(host);
+    const veyrahost::LifecycleProvider* lifecycle = FindMeshingLifecycle(host);
     MeshingExports exports{};
     if (lifecycle == nullptr || !FindExports(host, &exports)) {
         std::printf("  no meshing provider registered\n");
@@ -80,7 +76,7 @@ void RunMeshingDemo(const veyrahost::HostSimulator& host, const std::string& ply
     exports.setDensity(1.0f);  // re-creates the client in the first idle pass
 
     veyrahost::MeshingClient client(host);
-    std::map<MeshId, veyrahost::MeshOutput> received;
+    std::map<veyrahost::MeshId, veyrahost::MeshOutput> received;
     veyrahost::MeshInfoOutput infos;
     int passes = 0;
     size_t acquired = 0;
@@ -91,9 +87,9 @@ void RunMeshingDemo(const veyrahost::HostSimulator& host, const std::string& ply
             std::printf("  pass %d: GetMeshInfos failed\n", passes);
             continue;
         }
-        std::map<MeshId, veyrahost::MeshOutput> kept;
+        std::map<veyrahost::MeshId, veyrahost::MeshOutput> kept;
         size_t changed = 0;
-        for (const MeshInfo& info : infos.infos) {
+        for (const veyrahost::MeshInfo& info : infos.infos) {
             auto found = received.find(info.id);
             veyrahost::MeshOutput mesh =
                 found != received.end() ? found->second : veyrahost::MeshOutput{};
@@ -127,7 +123,7 @@ void RunMeshingDemo(const veyrahost::HostSimulator& host, const std::string& ply
     }
     if (!received.empty()) {
         uint32_t count = 0;
-        const MeshId first = received.begin()->first;
+        const veyrahost::MeshId first = received.begin()->first;
         const float* confidence = exports.acquireConfidence(&first, &count);
         std::printf("  confidence of the first block: %u values, first %.2f\n", count,
                     confidence != nullptr && count != 0 ? confidence[0] : 0.0f);

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "core/host.h"
+#include "display/display_exports.h"
 #include "display/graphics_frame_cycle.h"
-#include "display/render_parameter_exports.h"
 #include "display/render_parameter_store.h"
 #include "perception/head_tracking_data_source.h"
 #include "perception/pose_query.h"

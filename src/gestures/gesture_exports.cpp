@@ -1,11 +1,12 @@
 // Scripting-layer exports of the hand and controller gestures, over the
 // process-wide gesture state. Veyra_GesturesDestroy and Veyra_GesturesUpdate
 // are the shared empty function (core/entry/plugin_entry.cpp).
+#include "gestures/gesture_exports.h"
+
 #include <cstdint>
 #include <cstring>
 
 #include "core/boundary.h"
-#include "core/export.h"
 #include "gestures/gesture_state.h"
 #include "input/hand_tracking_data_source.h"
 #include "input/input_provider.h"

@@ -2,10 +2,11 @@
 // export eye holder only, never the device commands' holder.
 //
 // Threads: the scripting layer's; the holder is guarded by its own lock.
+#include "input/input_exports.h"
+
 #include <cstdint>
 
 #include "core/boundary.h"
-#include "core/export.h"
 #include "input/eye_tracking_data_source.h"
 
 VEYRA_EXPORT uint8_t Veyra_InputGetEyeTrackerActive() {

@@ -5,53 +5,65 @@
 #include <cstring>
 #include <vector>
 
+#include "imagetracking/image_tracking_exports.h"
+#include "perception/perception_exports.h"
 #include "plugin_fixture.h"
 #include "simdevice/image_tracking_control.h"
 #include "veyrahost/boundary/image_tracking_records.h"
 
-using veyrahost::Guid128;
-using veyrahost::ImageChanges;
-using veyrahost::NativeImageRecord;
-using veyrahost::ReferenceImageRecord;
-using veyrahost::TrackableId;
-using veyrahost::TrackedImage;
-
+// The records are the host's (veyrahost/boundary/image_tracking_records.h).
 struct ImageTrackingExports {
-    void* (*constructDatabase)();
-    uint8_t (*addImage)(void*, void*, const ReferenceImageRecord*, const void*, uint32_t, uint32_t,
-                        const char*);
-    uint32_t (*count)(void*);
-    ReferenceImageRecord (*recordAt)(void*, uint32_t);
-    int32_t (*release)(void*);
-    void* (*construct)();
-    void (*destroy)(void*);
-    uint8_t (*createTracker)(void*);
-    uint8_t (*trackerValid)(void*);
-    void (*setDatabase)(void*, void*);
-    ImageChanges* (*acquire)(void*, TrackedImage**, uint32_t*, TrackedImage**, uint32_t*,
-                             TrackableId**, uint32_t*, uint32_t*);
-    void (*releaseChanges)(ImageChanges*);
+    using ReferenceImageRecord = veyrahost::ReferenceImageRecord;
+    using TrackedImage = veyrahost::TrackedImage;
+    using TrackableId = veyrahost::TrackableId;
+    using ImageChanges = veyrahost::ImageChanges;
+    using AddImage = uint8_t(void*, void*, const ReferenceImageRecord*, const void*, uint32_t,
+                             uint32_t, const char*);
+    using RecordAt = ReferenceImageRecord(void*, uint32_t);
+    using Acquire = ImageChanges*(void*, TrackedImage**, uint32_t*, TrackedImage**, uint32_t*,
+                                  TrackableId**, uint32_t*, uint32_t*);
+    using ReleaseChanges = void(ImageChanges*);
+
+    decltype(&Veyra_ImageDatabase_Construct) constructDatabase;
+    AddImage* addImage;
+    decltype(&Veyra_ImageDatabase_GetReferenceImageCount) count;
+    RecordAt* recordAt;
+    decltype(&Veyra_rco_release) release;
+    decltype(&Veyra_ImageTracking_Construct) construct;
+    decltype(&Veyra_ImageTracking_Destroy) destroy;
+    decltype(&Veyra_ImageTracking_TryCreateNativeTracker) createTracker;
+    decltype(&Veyra_ImageTracking_IsNativeTrackerHandleValid) trackerValid;
+    decltype(&Veyra_ImageTracking_SetDatabase) setDatabase;
+    Acquire* acquire;
+    ReleaseChanges* releaseChanges;
 };
 
 class ImageTrackingBinaryTest : public PluginTest {
 protected:
+    using Guid128 = veyrahost::Guid128;
+    using ImageChanges = veyrahost::ImageChanges;
+    using NativeImageRecord = veyrahost::NativeImageRecord;
+    using ReferenceImageRecord = veyrahost::ReferenceImageRecord;
+    using TrackableId = veyrahost::TrackableId;
+    using TrackedImage = veyrahost::TrackedImage;
+
     void LoadExports() {
         Load();
-        e.constructDatabase =
-            Export<decltype(e.constructDatabase)>("Veyra_ImageDatabase_Construct");
-        e.addImage = Export<decltype(e.addImage)>("Veyra_ImageDatabase_AddImage");
-        e.count = Export<decltype(e.count)>("Veyra_ImageDatabase_GetReferenceImageCount");
-        e.recordAt = Export<decltype(e.recordAt)>("Veyra_ImageDatabase_GetReferenceImageAt");
-        e.release = Export<decltype(e.release)>("Veyra_rco_release");
-        e.construct = Export<decltype(e.construct)>("Veyra_ImageTracking_Construct");
-        e.destroy = Export<decltype(e.destroy)>("Veyra_ImageTracking_Destroy");
-        e.createTracker =
-            Export<decltype(e.createTracker)>("Veyra_ImageTracking_TryCreateNativeTracker");
-        e.trackerValid =
-            Export<decltype(e.trackerValid)>("Veyra_ImageTracking_IsNativeTrackerHandleValid");
-        e.setDatabase = Export<decltype(e.setDatabase)>("Veyra_ImageTracking_SetDatabase");
-        e.acquire = Export<decltype(e.acquire)>("Veyra_ImageTracking_AcquireChanges");
-        e.releaseChanges = Export<decltype(e.releaseChanges)>("Veyra_ImageTracking_ReleaseChanges");
+        e.constructDatabase = PLUGIN_EXPORT(Veyra_ImageDatabase_Construct);
+        e.addImage = PLUGIN_EXPORT_AS(ImageTrackingExports::AddImage, Veyra_ImageDatabase_AddImage);
+        e.count = PLUGIN_EXPORT(Veyra_ImageDatabase_GetReferenceImageCount);
+        e.recordAt = PLUGIN_EXPORT_AS(ImageTrackingExports::RecordAt,
+                                      Veyra_ImageDatabase_GetReferenceImageAt);
+        e.release = PLUGIN_EXPORT(Veyra_rco_release);
+        e.construct = PLUGIN_EXPORT(Veyra_ImageTracking_Construct);
+        e.destroy = PLUGIN_EXPORT(Veyra_ImageTracking_Destroy);
+        e.createTracker = PLUGIN_EXPORT(Veyra_ImageTracking_TryCreateNativeTracker);
+        e.trackerValid = PLUGIN_EXPORT(Veyra_ImageTracking_IsNativeTrackerHandleValid);
+        e.setDatabase = PLUGIN_EXPORT(Veyra_ImageTracking_SetDatabase);
+        e.acquire =
+            PLUGIN_EXPORT_AS(ImageTrackingExports::Acquire, Veyra_ImageTracking_AcquireChanges);
+        e.releaseChanges = PLUGIN_EXPORT_AS(ImageTrackingExports::ReleaseChanges,
+                                            Veyra_ImageTracking_ReleaseChanges);
     }
 
     static ReferenceImageRecord Record(uint64_t n) {

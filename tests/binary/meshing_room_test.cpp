@@ -4,9 +4,13 @@
 #include <fstream>
 #include <string>
 
+#include "meshing/meshing_exports.h"
 #include "meshing_fixture.h"
 
 namespace {
+
+using veyrahost::MeshingSettingsRecord;
+using UpdateSettings = void(const MeshingSettingsRecord*);
 
 TEST_F(MeshingTest, MeshesTheWholeRoomAndFreesEverythingAtShutdown) {
     StartMeshing();
@@ -46,8 +50,7 @@ TEST_F(MeshingTest, BoundsReachTheDeviceInItsConventionAndShrinkingThemDeletesBl
 
     // Only the half of the room with positive host x.
     const float centre[3] = {1.5f, 1.25f, 0}, rotation[4] = {0, 0, 0, 1}, extents[3] = {3, 3, 6};
-    Export<void (*)(const float*, const float*, const float*)>("Veyra_MeshingSetBounds")(
-        centre, rotation, extents);
+    PLUGIN_EXPORT(Veyra_MeshingSetBounds)(centre, rotation, extents);
     for (int i = 0; i < 4; ++i) ASSERT_EQ(Pass(), 0);
     EXPECT_LT(m_Infos.infos.size(), before);
     EXPECT_EQ(m_Infos.infos.size(), sim_meshing_blocks_in_bounds());
@@ -63,9 +66,8 @@ TEST_F(MeshingTest, PendingResultsDelayButDoNotLoseBlocks) {
 
 TEST_F(MeshingTest, PointCloudSettingsDeliverPointsAndRefuseTheOldBlocksAfterTheFlip) {
     InitializeMeshing();
-    const veyrahost::MeshingSettingsRecord points{veyrahost::kMeshingFlagPointCloud, 4, 1};
-    Export<void (*)(const veyrahost::MeshingSettingsRecord*)>("Veyra_MeshingUpdateSettings")(
-        &points);
+    const MeshingSettingsRecord points{veyrahost::kMeshingFlagPointCloud, 4, 1};
+    PLUGIN_EXPORT_AS(UpdateSettings, Veyra_MeshingUpdateSettings)(&points);
     ASSERT_EQ(m_Lifecycle->Start(kHandle, m_Lifecycle->userData), 0);
     EXPECT_EQ(sim_meshing_client_flags() & 1u, 1u);
     for (int i = 0; i < 3; ++i) ASSERT_EQ(Pass(), 0);
@@ -75,9 +77,8 @@ TEST_F(MeshingTest, PointCloudSettingsDeliverPointsAndRefuseTheOldBlocksAfterThe
         ASSERT_EQ(mesh.indices.size(), mesh.vertices.size() / 3);
         for (size_t i = 0; i < mesh.indices.size(); ++i) ASSERT_EQ(mesh.indices[i], i);
     }
-    const veyrahost::MeshingSettingsRecord triangles{0, 4, 1};
-    Export<void (*)(const veyrahost::MeshingSettingsRecord*)>("Veyra_MeshingUpdateSettings")(
-        &triangles);
+    const MeshingSettingsRecord triangles{0, 4, 1};
+    PLUGIN_EXPORT_AS(UpdateSettings, Veyra_MeshingUpdateSettings)(&triangles);
     veyrahost::MeshOutput refused;
     EXPECT_EQ(m_Client->AcquireMesh(m_Meshes.begin()->first, &refused), 1);
     EXPECT_EQ(refused.submissions, 0u);

@@ -6,23 +6,25 @@
 #include <thread>
 #include <vector>
 
+#include "perception/perception_exports.h"
 #include "perception_input_driver.h"
 #include "plugin_fixture.h"
 #include "simdevice/perception_control.h"
 #include "simdevice/vendor/conventions.h"
+#include "veyrahost/boundary/pose.h"
 
 namespace {
 
 using simdevice::vendor::FrameUid;
+using veyrahost::Pose;
 
 constexpr int kUpdates = 1000;
 constexpr int kReaders = 2;
 
-using TryGetTaggedPose = uint8_t (*)(const FrameUid*, const char*, float*);
-
 TEST_F(PluginTest, PerceptionConcurrentInputUpdatesAgainstPoseExports) {
     veyrahost::HostSimulator& host = Load();
-    const auto tryGetTaggedPose = Export<TryGetTaggedPose>("Veyra_TryGetTaggedPose");
+    const auto tryGetTaggedPose =
+        PLUGIN_EXPORT_AS(uint8_t(const FrameUid*, const char*, Pose*), Veyra_TryGetTaggedPose);
     FrameUid head{};
     sim_head_frame(&head.first, &head.second);
     {
@@ -36,9 +38,9 @@ TEST_F(PluginTest, PerceptionConcurrentInputUpdatesAgainstPoseExports) {
         std::vector<std::thread> readers;
         for (int r = 0; r < kReaders; ++r) {
             readers.emplace_back([&] {
-                float pose[7];
+                Pose pose;
                 while (!done.load()) {
-                    if (tryGetTaggedPose(&head, "scripting", pose) == 0) failures.fetch_add(1);
+                    if (tryGetTaggedPose(&head, "scripting", &pose) == 0) failures.fetch_add(1);
                     lookups.fetch_add(1);
                 }
             });

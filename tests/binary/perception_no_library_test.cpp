@@ -2,32 +2,35 @@
 // the vendor folder. Runs in a process of its own (the suite name says so).
 #include <cstdint>
 
+#include "perception/perception_exports.h"
 #include "plugin_fixture.h"
 #include "simdevice/vendor/conventions.h"
 #include "unit/support/scoped_directory.h"
+#include "veyrahost/boundary/pose.h"
 
 namespace {
 
 using simdevice::vendor::FrameUid;
+using veyrahost::Pose;
 
 TEST_F(PluginTest, PerceptionNoLibraryExportsAnswerZeroAndHoldersStillWork) {
     Load();
     const ScopedDirectory emptyRun(EmptyRunDirectory());
 
-    void* holder = Export<void* (*)()>("Veyra_RetainPerceptionStack")();
+    void* holder = PLUGIN_EXPORT(Veyra_RetainPerceptionStack)();
     EXPECT_NE(holder, nullptr);
-    Export<void (*)(void*)>("Veyra_ReleasePerceptionStack")(holder);
+    PLUGIN_EXPORT(Veyra_ReleasePerceptionStack)(holder);
 
     const FrameUid id{1, 1};
-    float pose[7] = {7, 7, 7, 7, 7, 7, 7};
-    EXPECT_EQ(Export<uint8_t (*)(const FrameUid*, float*)>("Veyra_TryGetPose")(&id, pose), 0);
-    EXPECT_EQ(pose[0], 7.0f);
+    Pose pose{{7, 7, 7}, {7, 7, 7, 7}};
+    EXPECT_EQ(PLUGIN_EXPORT_AS(uint8_t(const FrameUid*, Pose*), Veyra_TryGetPose)(&id, &pose), 0);
+    EXPECT_EQ(pose.position[0], 7.0f);
 
     void* handle = nullptr;
-    EXPECT_EQ(Export<uint8_t (*)(void**)>("Veyra_LegacyInitialize")(&handle), 1);
-    EXPECT_EQ(Export<uint8_t (*)(void*, uint32_t)>("Veyra_LegacyGetTransform")(handle, 0), 0);
-    EXPECT_EQ(Export<uint8_t (*)(void*)>("Veyra_LegacyShutdown")(handle), 1);
-    EXPECT_EQ(Export<uint8_t (*)()>("Veyra_LegacyIsDeviceConnected")(), 0);
+    EXPECT_EQ(PLUGIN_EXPORT(Veyra_LegacyInitialize)(&handle), 1);
+    EXPECT_EQ(PLUGIN_EXPORT(Veyra_LegacyGetTransform)(handle, 0), 0);
+    EXPECT_EQ(PLUGIN_EXPORT(Veyra_LegacyShutdown)(handle), 1);
+    EXPECT_EQ(PLUGIN_EXPORT(Veyra_LegacyIsDeviceConnected)(), 0);
 
     EXPECT_EQ(sim_total_call_count(), 0u);  // no vendor function was reached
     size_t createFailures = 0;

@@ -4,6 +4,7 @@
 // loaded yet.
 #include <string>
 
+#include "perception/perception_exports.h"
 #include "plugin_fixture.h"
 #include "unit/support/scoped_directory.h"
 
@@ -27,7 +28,7 @@ TEST_P(TraceWithoutLibraryTest, MissingLibraryIsTracedOnlyThroughOfferedTrace) {
     veyrahost::HostSimulator& host = Load(GetParam().config);
     const ScopedDirectory emptyRun(EmptyRunDirectory());
 
-    EXPECT_EQ(Export<uint8_t (*)()>("Veyra_RemoteInitialize")(), 0);
+    EXPECT_EQ(PLUGIN_EXPORT(Veyra_RemoteInitialize)(), 0);
 
     const auto lines = host.TraceLines();
     if (!GetParam().traced) {

@@ -6,9 +6,8 @@
 #include <cstring>
 
 #include "input/controller_data_source.h"
+#include "input/input_exports.h"
 #include "support/input_fixture.h"
-
-extern "C" uint8_t Veyra_InputGetEyeTrackerActive();
 
 namespace {
 

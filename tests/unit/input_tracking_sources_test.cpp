@@ -6,15 +6,11 @@
 #include "input/eye_tracking_data_source.h"
 #include "input/hand_tracking_configuration.h"
 #include "input/hand_tracking_data_source.h"
+#include "input/input_exports.h"
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
 #include "simdevice/perception_control.h"
 #include "support/input_fixture.h"
-
-extern "C" {
-uint8_t Veyra_InputGetEyeTrackerActive();
-void Veyra_InputSetEyeTrackerActive(uint8_t active);
-}
 
 namespace {
 
