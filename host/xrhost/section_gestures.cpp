@@ -5,20 +5,23 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gestures/gesture_records.h"
 #include "sections.h"
 #include "simdevice/input_control.h"
 #include "terminal.h"
+#include "veyrahost/boundary/gesture_records.h"
 
 namespace {
+
+using veyrahost::KeyPoseGestureEvent;
+using veyrahost::TouchpadGestureEvent;
 
 constexpr size_t kPrintedEvents = 40;
 
 const char* StateWords(uint32_t state) {
     switch (state) {
-        case kGestureEventEnd: return "ended";
-        case kGestureEventStart: return "started";
-        case kGestureEventContinue: return "continues";
+        case veyrahost::kGestureEnded: return "ended";
+        case veyrahost::kGestureStarted: return "started";
+        case veyrahost::kGestureContinued: return "continues";
     }
     return "no state";
 }

@@ -7,12 +7,20 @@
 #include <cstdio>
 #include <cstring>
 
-#include "imagetracking/guid128.h"
 #include "sections.h"
 #include "simdevice/image_tracking_control.h"
 #include "terminal.h"
+#include "veyrahost/boundary/image_tracking_records.h"
 
 namespace {
+
+using veyrahost::Guid128;
+using veyrahost::ImageChanges;
+using veyrahost::kImageLimited;
+using veyrahost::kImageTracked;
+using veyrahost::ReferenceImageRecord;
+using veyrahost::TrackableId;
+using veyrahost::TrackedImage;
 
 constexpr uint32_t kSide = 64;
 constexpr uint64_t kGuidBase = 0x50000;

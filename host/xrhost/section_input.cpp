@@ -13,6 +13,9 @@
 
 namespace {
 
+using veyrahost::EyesValue;
+using veyrahost::Vec2;
+
 constexpr uint32_t kDeviceCount = 5;
 
 const char* DeviceLabel(uint32_t id) {

@@ -13,6 +13,11 @@
 
 namespace {
 
+using veyrahost::kMeshTopologyTriangles;
+using veyrahost::LifecycleProvider;
+using veyrahost::MeshId;
+using veyrahost::MeshInfo;
+
 constexpr uint64_t kMeshingHandle = 0x3E;
 
 struct HandlerCall {

@@ -8,9 +8,14 @@
 #include "sections.h"
 #include "simdevice/control.h"
 #include "simdevice/perception_control.h"
+#include "simdevice/vendor/conventions.h"
 #include "terminal.h"
+#include "veyrahost/boundary/pose.h"
 
 namespace {
+
+using simdevice::vendor::FrameUid;
+using veyrahost::Pose;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kRows = 10;

@@ -1,7 +1,7 @@
 #include "vendor_report.h"
 
-#include "platform/api_tables.h"
 #include "simdevice/control.h"
+#include "simdevice/vendor/functions.h"
 
 namespace {
 
@@ -17,14 +17,14 @@ void CountFunction(ApiTableCalls& row, const char* function) {
 std::vector<ApiTableCalls> ApiTableCallCounts() {
     std::vector<ApiTableCalls> rows;
 #define XRHOST_COUNT_FUNCTION(name, result, params) CountFunction(row, #name);
-#define XRHOST_COUNT_TABLE(Table, library, LIST)     \
-    {                                                \
-        ApiTableCalls row{#Table, library, 0, 0, 0}; \
-        LIST(XRHOST_COUNT_FUNCTION)                  \
-        rows.push_back(row);                         \
+#define XRHOST_COUNT_FAMILY(family, library, LIST)    \
+    {                                                 \
+        ApiTableCalls row{#family, library, 0, 0, 0}; \
+        LIST(XRHOST_COUNT_FUNCTION)                   \
+        rows.push_back(row);                          \
     }
-    VEYRA_API_TABLES(XRHOST_COUNT_TABLE)
-#undef XRHOST_COUNT_TABLE
+    SIMDEVICE_VENDOR_FAMILIES(XRHOST_COUNT_FAMILY)
+#undef XRHOST_COUNT_FAMILY
 #undef XRHOST_COUNT_FUNCTION
     return rows;
 }
@@ -33,7 +33,7 @@ bool IsPlatformFunction(const std::string& name) {
 #define XRHOST_NAME_MATCHES(function, result, params) \
     if (name == #function) return true;
 #define XRHOST_TABLE_NAMES(Table, library, LIST) LIST(XRHOST_NAME_MATCHES)
-    VEYRA_API_TABLES(XRHOST_TABLE_NAMES)
+    SIMDEVICE_VENDOR_FAMILIES(XRHOST_TABLE_NAMES)
 #undef XRHOST_TABLE_NAMES
 #undef XRHOST_NAME_MATCHES
     return false;

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "meshing/meshing_vendor_records.h"
 #include "simdevice/meshing_control.h"
+#include "vendor_records.h"
 
 namespace sim {
 
