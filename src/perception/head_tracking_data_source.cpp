@@ -18,23 +18,25 @@ HeadTrackingDataSource::~HeadTrackingDataSource() {
     m_PerceptionStack.reset();
 }
 
+bool HeadTrackingDataSource::TryCreateTracker() {
+    const HeadTrackingApi& api = *m_HeadTrackingApi;
+    if (api.MLHeadTrackingCreate(&m_HeadTracker) != kPlatformOk) {
+        Log(kLogError, "[HeadTrackingDataSource] Failed to create the headTracker!");
+        return false;
+    }
+    if (api.MLHeadTrackingGetStaticData(m_HeadTracker, &m_HeadFrame) != kPlatformOk) {
+        Log(kLogError, "[HeadTrackingDataSource] Failed to populate the headTracker static data");
+        return false;
+    }
+    return true;
+}
+
+// A source whose tracker could not start is dropped at once (its destructor
+// destroys what was created), so the cache only ever keeps a working one.
 std::shared_ptr<HeadTrackingDataSource> AcquireHeadTrackingDataSource() {
     return g_HeadTrackingDataSourceCache.LockOrCreate([] {
-        // 2.
         auto source = std::make_shared<HeadTrackingDataSource>();
-        const HeadTrackingApi& api = *source->m_HeadTrackingApi;
-        // 3.
-        if (api.MLHeadTrackingCreate(&source->m_HeadTracker) != kPlatformOk) {
-            Log(kLogError, "[HeadTrackingDataSource] Failed to create the headTracker!");
-            source.reset();
-            // 4.
-        } else if (api.MLHeadTrackingGetStaticData(source->m_HeadTracker, &source->m_HeadFrame) !=
-                   kPlatformOk) {
-            Log(kLogError,
-                "[HeadTrackingDataSource] Failed to populate the headTracker static data");
-            source.reset();
-        }
-        // 5. (cached by LockOrCreate) or 6. (empty, cache unchanged)
+        if (!source->TryCreateTracker()) source.reset();
         return source;
     });
 }

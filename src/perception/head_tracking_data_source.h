@@ -56,6 +56,10 @@ private:
     friend void SetEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source, const Pose& eye0,
                             const Pose& eye1);
 
+    // The vendor tracker and the head's coordinate frame; false, with a log
+    // line, when the vendor refuses either.
+    bool TryCreateTracker();
+
     std::shared_ptr<HeadTrackingApi> m_HeadTrackingApi;
     PlatformHandle m_HeadTracker = kInvalidPlatformHandle;
     FrameUid m_HeadFrame{};
