@@ -98,10 +98,20 @@ public:
     std::recursive_mutex m_ConnectionMutex;
 
 private:
+    // The steps of UpdateFrame (input_update.cpp), in order.
+    void AcquireSnapshot();
+    void ConnectInitialControllers();
     void UpdateHands();
+    bool UpdateControllers();
+    void PulseMenuButtons();
     int32_t ReportControllerState(uint32_t id, const ControllerTrackingState* tracking,
                                   uint32_t type, void* state);
+    // The menu button's pulse state of controller `id`, read under the
+    // device lock.
+    uint32_t MenuState(uint32_t id) const;
     int32_t ReportHeadsetState(uint32_t type, void* state);
+    void ReportHeadTracking(void* state);
+    void ReportTrackingOriginUpdates();
     int32_t ReportHandState(Hand hand, uint32_t type, void* state);
     void DescribeHeadset(void* def);
     void DescribeController(void* def);
