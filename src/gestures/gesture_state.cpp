@@ -40,11 +40,10 @@ bool GestureState::IsHandGesturesEnabled() const {
 }
 
 void GestureState::EnableControllerGestures() {
-    // 1.
     if (m_ControllerSource) return;
-    // 2. An empty source is stored too: gestures then read as disabled.
+    // An empty source is stored too: gestures then read as disabled.
     std::shared_ptr<ControllerDataSource> source = AcquireControllerDataSource();
-    // 3. Registered before the source is kept, so that a registration that
+    // Registered before the source is kept, so that a registration that
     // runs out of memory leaves gestures disabled, not on without a listener.
     if (source) {
         m_GestureListenerId =

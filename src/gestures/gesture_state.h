@@ -6,8 +6,8 @@
 // OnTouchpadGesture, which the vendor's controller callback thread enters
 // through the controller source's gesture registry. m_EventLock guards the
 // two touch-pad arrays and nothing else; everything else belongs to the
-// scripting thread. The key-pose step reads the input provider's last key
-// poses, which are atomic.
+// scripting thread. The key-pose events are built from the input provider's
+// last key poses, which are atomic.
 #pragma once
 
 #include <cstdint>
@@ -68,7 +68,8 @@ public:
 private:
     void EnableControllerGestures();
     void DisableControllerGestures();
-    void KeyPoseStep(KeyPoseReader read, uint32_t hand);
+    // One hand's end and start events when its key pose changed.
+    void CollectKeyPoseChange(KeyPoseReader read, uint32_t hand);
 };
 
 extern GestureState g_GestureState;

@@ -42,9 +42,8 @@ TouchpadGestureEvent MakeTouchpadEvent(uint32_t event, uint8_t controllerId, con
 }  // namespace
 
 void GestureState::OnTouchpadGesture(uint32_t event, uint8_t controllerId, const void* record) {
-    // 1.
+    // Built before the lock is taken, so that the lock covers the append only.
     const TouchpadGestureEvent built = MakeTouchpadEvent(event, controllerId, record);
-    // 2.
     std::lock_guard<std::mutex> guard(m_EventLock);
     m_PendingTouchpadEvents.push_back(built);
 }
