@@ -53,8 +53,8 @@ void MeshingProvider::Shutdown() {
     m_StoppedHandler = nullptr;
 }
 
-// Client creation, steps 1 and 2; the caller then calls the started handler
-// (step 3) when a client was created.
+// Client creation without the started handler, which the caller calls when
+// a client was created.
 // Settings updated on another thread while the vendor created the client
 // found no client and were only stored; the new client is given them here.
 bool MeshingProvider::TryCreateClient() {
@@ -70,8 +70,8 @@ bool MeshingProvider::TryCreateClient() {
     return true;
 }
 
-// Client destruction, steps 1 to 3; the caller then calls the stopped
-// handler (step 4) when a client was destroyed.
+// Client destruction: the outstanding requests freed, then the client. The
+// caller calls the stopped handler when a client was destroyed.
 bool MeshingProvider::DestroyClient() {
     PlatformHandle client = m_Client.load();
     if (client == kInvalidPlatformHandle) return false;

@@ -85,13 +85,17 @@ private:
     void CallStartedHandler();
     void CallStoppedHandler();
 
-    // Steps of one pass (mesh_pipeline.cpp); the caller holds m_Lock.
+    // Steps of one pass (mesh_pipeline.cpp), in order; the caller holds
+    // m_Lock.
     void CollectMeshInfo();
     void RecreateClientIfDirty();
     void SendBatch();
     void CollectMeshResult();
+    void RequestMeshInfo();
     void CopyMeshResult(const MeshResult& result);
     int32_t Report(void* output);
+    // No mesh-info or mesh request outstanding.
+    bool IsIdle() const;
 
     std::shared_ptr<MeshingApi> m_Api;
     HostMeshing* m_Host;
