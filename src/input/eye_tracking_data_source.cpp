@@ -36,17 +36,17 @@ bool EyeTrackingDataSource::GetRightEyeCenter(Pose* pose) const {
     return TryGetPose(m_PerceptionStack, "right eye", &m_StaticData.rightCenter, pose);
 }
 
+bool EyeTrackingDataSource::TryCreateTracker() {
+    PlatformHandle tracker = kInvalidPlatformHandle;
+    if (m_EyeTrackingApi->MLEyeTrackingCreate(&tracker) != kPlatformOk) return false;
+    m_Tracker = tracker;
+    return m_EyeTrackingApi->MLEyeTrackingGetStaticData(m_Tracker, &m_StaticData) == kPlatformOk;
+}
+
 std::shared_ptr<EyeTrackingDataSource> AcquireEyeTrackingDataSource() {
     return g_EyeTrackingDataSourceCache.LockOrCreate([] {
-        using Ref = std::shared_ptr<EyeTrackingDataSource>;
         auto source = std::make_shared<EyeTrackingDataSource>();
-        PlatformHandle tracker = kInvalidPlatformHandle;
-        if (source->m_EyeTrackingApi->MLEyeTrackingCreate(&tracker) != kPlatformOk) return Ref();
-        source->m_Tracker = tracker;
-        if (source->m_EyeTrackingApi->MLEyeTrackingGetStaticData(
-                source->m_Tracker, &source->m_StaticData) != kPlatformOk) {
-            return Ref();
-        }
+        if (!source->TryCreateTracker()) return std::shared_ptr<EyeTrackingDataSource>();
         return source;
     });
 }

@@ -28,6 +28,14 @@ public:
     bool GetFixationPoint(Pose* pose) const;
     bool GetLeftEyeCenter(Pose* pose) const;
     bool GetRightEyeCenter(Pose* pose) const;
+    // The three eye coordinate frames the tracker reported at creation.
+    const EyeTrackingStaticData& StaticData() const { return m_StaticData; }
+
+private:
+    friend std::shared_ptr<EyeTrackingDataSource> AcquireEyeTrackingDataSource();
+    // The vendor tracker and its static data; false when the vendor refuses
+    // either.
+    bool TryCreateTracker();
 
     std::shared_ptr<EyeTrackingApi> m_EyeTrackingApi;
     PlatformHandle m_Tracker = kInvalidPlatformHandle;

@@ -30,15 +30,18 @@ bool HandTrackingDataSource::ApplyConfiguration(
                                     m_Tracker, &configuration) == kPlatformOk;
 }
 
+bool HandTrackingDataSource::TryCreateTracker() {
+    if (!m_HandTrackingApi) return false;
+    PlatformHandle tracker = kInvalidPlatformHandle;
+    if (m_HandTrackingApi->MLHandTrackingCreate(&tracker) != kPlatformOk) return false;
+    m_Tracker = tracker;
+    return ApplyConfiguration(g_HandTrackingConfiguration);
+}
+
 std::shared_ptr<HandTrackingDataSource> AcquireHandTrackingDataSource() {
     return g_HandTrackingDataSourceCache.LockOrCreate([] {
-        using Ref = std::shared_ptr<HandTrackingDataSource>;
         auto source = std::make_shared<HandTrackingDataSource>();
-        if (!source->m_HandTrackingApi) return Ref();
-        PlatformHandle tracker = kInvalidPlatformHandle;
-        if (source->m_HandTrackingApi->MLHandTrackingCreate(&tracker) != kPlatformOk) return Ref();
-        source->m_Tracker = tracker;
-        if (!source->ApplyConfiguration(g_HandTrackingConfiguration)) return Ref();
+        if (!source->TryCreateTracker()) return std::shared_ptr<HandTrackingDataSource>();
         return source;
     });
 }

@@ -26,6 +26,12 @@ public:
     // refuses.
     bool ApplyConfiguration(const HandTrackingConfiguration& configuration) const;
 
+private:
+    friend std::shared_ptr<HandTrackingDataSource> AcquireHandTrackingDataSource();
+    // The vendor tracker, running with the process-wide configuration; false
+    // when the vendor refuses either.
+    bool TryCreateTracker();
+
     std::shared_ptr<HandTrackingApi> m_HandTrackingApi;
     PlatformHandle m_Tracker = kInvalidPlatformHandle;
     std::shared_ptr<PerceptionStack> m_PerceptionStack;

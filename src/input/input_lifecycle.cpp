@@ -128,7 +128,7 @@ void Shutdown(uint64_t, void*) {
     std::shared_ptr<InputProvider> provider = CurrentInputProvider();
     if (!provider) return;
     Guarded([&] {
-        if (provider->m_Stopped.load() == 0) provider->Stop();
+        if (!provider->IsStopped()) provider->Stop();
     });
     Guarded([&] { g_Input.Retire(); });
 }

@@ -67,6 +67,7 @@ public:
     uint32_t LastKeyPose(Hand hand) const {
         return m_LastKeyPose[hand].load(std::memory_order_relaxed);
     }
+    bool IsStopped() const { return m_Stopped.load() != 0; }
     bool IsConnected(uint32_t id) const;
     std::vector<uint32_t> ConnectedDevices() const;  // ascending
     uint64_t SubsystemHandle() const;
