@@ -3,6 +3,8 @@
 #include "input/controller_data_source.h"
 #include "input/hand_tracking_data_source.h"
 
+namespace veyra::gestures {
+
 GestureState::~GestureState() {
     DisableControllerGestures();
     m_HandSource.reset();
@@ -62,3 +64,5 @@ void GestureState::DisableControllerGestures() {
     m_GestureListenerId = -1;
     m_ControllerSource.reset();
 }
+
+}  // namespace veyra::gestures

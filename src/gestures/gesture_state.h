@@ -20,7 +20,8 @@
 
 class ControllerDataSource;
 class HandTrackingDataSource;
-class InputProvider;
+
+namespace veyra::gestures {
 
 class GestureState {
 public:
@@ -73,3 +74,5 @@ private:
 };
 
 extern GestureState g_GestureState;
+
+}  // namespace veyra::gestures

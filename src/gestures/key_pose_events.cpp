@@ -2,6 +2,8 @@
 #include "gestures/gesture_state.h"
 #include "input/input_provider.h"
 
+namespace veyra::gestures {
+
 namespace {
 
 // Odd second halves, shared by both hands. Should the first of the two
@@ -43,3 +45,5 @@ void GestureState::CollectKeyPoseChange(KeyPoseReader read, uint32_t hand) {
         m_CurrentGestureId[hand], kGestureEventStart, keyPose, static_cast<int32_t>(hand), {}});
     m_PreviousKeyPose[hand] = keyPose;
 }
+
+}  // namespace veyra::gestures

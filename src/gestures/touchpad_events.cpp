@@ -4,6 +4,8 @@
 
 #include "gestures/gesture_state.h"
 
+namespace veyra::gestures {
+
 namespace {
 
 uint32_t TouchpadEventState(uint32_t event) {
@@ -57,3 +59,5 @@ const std::vector<TouchpadGestureEvent>& GestureState::PublishTouchpadEvents() {
     m_PendingTouchpadEvents.clear();
     return m_PublishedTouchpadEvents;
 }
+
+}  // namespace veyra::gestures

@@ -11,6 +11,8 @@
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
 
+using namespace veyra::gestures;
+
 namespace {
 
 using Bytes = std::array<uint8_t, 20>;

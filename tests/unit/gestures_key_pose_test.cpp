@@ -9,6 +9,8 @@
 #include "input/input_provider.h"
 #include "support/allocation_counter.h"
 
+using namespace veyra::gestures;
+
 namespace {
 
 struct Event {

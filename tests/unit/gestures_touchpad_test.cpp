@@ -17,6 +17,8 @@
 #include "simdevice/input_control.h"
 #include "support/allocation_counter.h"
 
+using namespace veyra::gestures;
+
 namespace {
 
 // Byte n of the vendor record is n + 0x40.

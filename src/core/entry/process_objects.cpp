@@ -17,9 +17,11 @@
 #include "perception/perception_stack.h"
 #include "platform/api_table_caches.h"
 
+using namespace veyra;
+
 EyeTrackerHolder g_EyeTrackerExportHolder;
 RenderParameterStore g_RenderParameters;
-GestureState g_GestureState;
+gestures::GestureState gestures::g_GestureState;
 HandTrackingConfiguration g_HandTrackingConfiguration{};
 WeakCache<ControllerDataSource> g_ControllerDataSourceCache;
 WeakCache<EyeTrackingDataSource> g_EyeTrackingDataSourceCache;
