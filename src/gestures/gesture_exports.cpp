@@ -25,8 +25,9 @@ const void* HandOut(const std::vector<Event>& events, uint32_t* count, uint32_t*
 }  // namespace
 
 VEYRA_EXPORT uint8_t Veyra_GesturesCreate() {
-    return Guarded<uint8_t>(
-        0, [] { return uint8_t{ConfigureHandTracking(kDefaultHandTrackingConfiguration)}; });
+    return Guarded<uint8_t>(0, [] {
+        return uint8_t{input::ConfigureHandTracking(input::kDefaultHandTrackingConfiguration)};
+    });
 }
 
 // Bytes 10 and 11 keep what the caller had there.
@@ -43,7 +44,8 @@ VEYRA_EXPORT uint8_t Veyra_GesturesUpdateConfiguration(const void* record) {
     if (record == nullptr) return 0;
     HandTrackingConfiguration configuration;
     std::memcpy(&configuration, record, sizeof configuration);
-    return Guarded<uint8_t>(0, [&] { return uint8_t{ConfigureHandTracking(configuration)}; });
+    return Guarded<uint8_t>(0,
+                            [&] { return uint8_t{input::ConfigureHandTracking(configuration)}; });
 }
 
 VEYRA_EXPORT void Veyra_GesturesStart() { gestures::g_GestureState.Start(); }
@@ -74,7 +76,7 @@ VEYRA_EXPORT const void* Veyra_GesturesGetKeyPoseGestureEventsPtr(uint32_t* coun
     if (count != nullptr) *count = 0;
     return Guarded<const void*>(nullptr, [&] {
         auto read = [](uint32_t hand, uint32_t* keyPose) {
-            return TryGetLastKeyPose(static_cast<Hand>(hand), keyPose);
+            return input::TryGetLastKeyPose(static_cast<input::Hand>(hand), keyPose);
         };
         return HandOut(gestures::g_GestureState.CollectKeyPoseEvents(read), count, stride);
     });

@@ -18,8 +18,10 @@
 #include "gestures/gesture_records.h"
 #include "input/hand_tracking_records.h"
 
+namespace veyra::input {
 class ControllerDataSource;
 class HandTrackingDataSource;
+}  // namespace veyra::input
 
 namespace veyra::gestures {
 
@@ -62,9 +64,9 @@ public:
     uint32_t m_PreviousKeyPose[2]{kNoKeyPose, kNoKeyPose};        // left, right
     GestureId m_NextGestureId{0, 1};
     GestureId m_CurrentGestureId[2]{};
-    std::shared_ptr<HandTrackingDataSource> m_HandSource;
+    std::shared_ptr<input::HandTrackingDataSource> m_HandSource;
     int32_t m_GestureListenerId = -1;
-    std::shared_ptr<ControllerDataSource> m_ControllerSource;
+    std::shared_ptr<input::ControllerDataSource> m_ControllerSource;
 
 private:
     void EnableControllerGestures();

@@ -21,8 +21,8 @@ void AdvanceGestureId(GestureId& id) {
 const std::vector<KeyPoseGestureEvent>& GestureState::CollectKeyPoseEvents(KeyPoseReader read) {
     m_KeyPoseEvents.reserve(4);
     m_KeyPoseEvents.clear();
-    CollectKeyPoseChange(read, kLeft);
-    CollectKeyPoseChange(read, kRight);
+    CollectKeyPoseChange(read, input::kLeft);
+    CollectKeyPoseChange(read, input::kRight);
     return m_KeyPoseEvents;
 }
 

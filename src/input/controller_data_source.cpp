@@ -2,6 +2,8 @@
 
 #include "core/boundary.h"
 
+namespace veyra::input {
+
 namespace {
 
 // The configuration every controller tracker is created with, beside the lock
@@ -222,3 +224,5 @@ bool StartFeedbackPatternEffectLED(const ControllerSourceRef& source, uint8_t id
     return source &&
            source->StartFeedbackPatternEffectLED(id, effect, speed, pattern, color, duration);
 }
+
+}  // namespace veyra::input

@@ -19,6 +19,8 @@
 #include "input/listener_registry.h"
 #include "platform/api_tables.h"
 
+namespace veyra::input {
+
 // Button events: 0 pressed, 1 released; controller id; vendor button code.
 using ButtonListeners = ListenerRegistry<uint32_t, uint8_t, uint32_t>;
 // Connection events: 0 connected, 1 disconnected; controller id.
@@ -124,3 +126,5 @@ bool StartFeedbackPatternLED(const ControllerSourceRef& source, uint8_t id, uint
 bool StartFeedbackPatternEffectLED(const ControllerSourceRef& source, uint8_t id, uint32_t effect,
                                    uint32_t speed, uint32_t pattern, uint32_t color,
                                    uint32_t duration);
+
+}  // namespace veyra::input

@@ -8,6 +8,8 @@
 #include "input/input_provider.h"
 #include "platform/format.h"
 
+namespace veyra::input {
+
 const FeatureDesc kHeadsetLayout[kHeadsetFeatureCount] = {
     {"TrackingState", kFeatureDiscrete, 0, "TrackingState"},
     {"IsTracked", kFeatureBoolean, 0, "IsTracked"},
@@ -134,3 +136,5 @@ void InputProvider::DescribeHand(Hand hand, void* def) {
     }
     m_HandDataIndex[hand] = m_Host->AddFeature(def, "HandData", kFeatureHand, "HandData");
 }
+
+}  // namespace veyra::input

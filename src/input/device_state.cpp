@@ -9,6 +9,8 @@
 #include "input/input_provider.h"
 #include "perception/pose_query.h"
 
+namespace veyra::input {
+
 namespace {
 
 // Stream mode to tracking state: 0 rotation only, 1 and 2 full.
@@ -118,3 +120,5 @@ uint32_t InputProvider::MenuState(uint32_t id) const {
     std::lock_guard<std::mutex> guard(m_DeviceMutex);
     return m_MenuState[id];
 }
+
+}  // namespace veyra::input

@@ -2,6 +2,8 @@
 
 #include "perception/pose_query.h"
 
+namespace veyra::input {
+
 // The perception stack first, so perception outlives the tracker.
 EyeTrackingDataSource::EyeTrackingDataSource() : m_PerceptionStack(AcquirePerceptionStack()) {
     m_EyeTrackingApi = AcquireEyeTrackingApi();
@@ -74,3 +76,5 @@ std::shared_ptr<EyeTrackingDataSource> EyeTrackerHolder::Source() const {
     std::lock_guard<std::mutex> guard(m_Mutex);
     return m_Source;
 }
+
+}  // namespace veyra::input

@@ -16,6 +16,8 @@
 #include "perception/perception_stack.h"
 #include "platform/api_tables.h"
 
+namespace veyra::input {
+
 class EyeTrackingDataSource {
 public:
     EyeTrackingDataSource();
@@ -73,3 +75,5 @@ private:
 // both are on they hold the same source.
 extern EyeTrackerHolder g_EyeTrackerExportHolder;
 extern EyeTrackerHolder g_EyeTrackerCommandHolder;
+
+}  // namespace veyra::input

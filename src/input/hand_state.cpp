@@ -8,6 +8,8 @@
 #include "input/input_provider.h"
 #include "perception/pose_query.h"
 
+namespace veyra::input {
+
 namespace {
 
 // Which of a finger's four key points feeds each bone, Metacarpal to Tip.
@@ -117,3 +119,5 @@ int32_t InputProvider::ReportHandState(Hand hand, uint32_t type, void* state) {
     host.SetHand(state, m_HandDataIndex[hand], &value);
     return 0;
 }
+
+}  // namespace veyra::input

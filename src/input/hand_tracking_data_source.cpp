@@ -1,5 +1,7 @@
 #include "input/hand_tracking_data_source.h"
 
+namespace veyra::input {
+
 // The perception stack first, so perception outlives the tracker.
 HandTrackingDataSource::HandTrackingDataSource() : m_PerceptionStack(AcquirePerceptionStack()) {
     m_HandTrackingApi = AcquireHandTrackingApi();
@@ -62,3 +64,5 @@ bool ConfigureHandTracking(const HandTrackingConfiguration& configuration) {
     if (!source) return true;
     return source->ApplyConfiguration(g_HandTrackingConfiguration);
 }
+
+}  // namespace veyra::input

@@ -13,6 +13,8 @@
 #include "perception/perception_stack.h"
 #include "platform/api_tables.h"
 
+namespace veyra::input {
+
 class HandTrackingDataSource {
 public:
     HandTrackingDataSource();
@@ -51,3 +53,5 @@ std::shared_ptr<HandTrackingDataSource> FindHandTrackingDataSource();
 // any, whoever holds it; true without one, false only when the vendor
 // refuses.
 bool ConfigureHandTracking(const HandTrackingConfiguration& configuration);
+
+}  // namespace veyra::input

@@ -9,6 +9,8 @@
 #include "input/input_provider.h"
 #include "perception/head_tracking_data_source.h"
 
+namespace veyra::input {
+
 namespace {
 
 constexpr uint64_t kMapEventLost = 1u << 0;
@@ -137,3 +139,5 @@ void InputProvider::ReportTrackingOriginUpdates() {
         }
     }
 }
+
+}  // namespace veyra::input

@@ -17,6 +17,8 @@
 #include "core/published_provider.h"
 #include "input/input_provider.h"
 
+namespace veyra::input {
+
 namespace {
 
 int32_t UpdateFrameEntry(uint64_t, void*, uint32_t type);
@@ -94,8 +96,6 @@ bool TryGetLastKeyPose(Hand hand, uint32_t* keyPose) {
     });
 }
 
-namespace input {
-
 int32_t Initialize(uint64_t handle, void* userData) {
     auto* host = static_cast<HostInput*>(userData);
     Guarded([&] {
@@ -133,4 +133,4 @@ void Shutdown(uint64_t, void*) {
     Guarded([&] { g_Input.Retire(); });
 }
 
-}  // namespace input
+}  // namespace veyra::input

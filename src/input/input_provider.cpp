@@ -5,6 +5,8 @@
 #include "perception/head_tracking_data_source.h"
 #include "perception/perception_stack.h"
 
+namespace veyra::input {
+
 namespace {
 
 constexpr uint32_t kMenuButton = 4;
@@ -141,3 +143,5 @@ uint64_t InputProvider::SubsystemHandle() const {
     std::lock_guard<std::mutex> guard(m_DeviceMutex);
     return m_SubsystemHandle;
 }
+
+}  // namespace veyra::input

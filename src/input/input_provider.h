@@ -27,9 +27,12 @@
 #include "input/controller_records.h"
 #include "input/hand_tracking_records.h"
 
-class ControllerDataSource;
 class HeadTrackingDataSource;
 class PerceptionStack;
+
+namespace veyra::input {
+
+class ControllerDataSource;
 
 enum InputDeviceId : uint32_t {
     kController0 = 0,
@@ -127,3 +130,5 @@ std::shared_ptr<InputProvider> CurrentInputProvider();
 // code's): the provider is held for the read, so a Shutdown on the host's
 // thread cannot free it under the read.
 bool TryGetLastKeyPose(Hand hand, uint32_t* keyPose);
+
+}  // namespace veyra::input

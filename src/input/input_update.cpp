@@ -9,6 +9,8 @@
 #include "input/input_provider.h"
 #include "perception/perception_stack.h"
 
+namespace veyra::input {
+
 int32_t InputProvider::UpdateFrame(uint32_t type) {
     if (type != 0) return 0;
     AcquireSnapshot();
@@ -93,3 +95,5 @@ void InputProvider::UpdateHands() {
         m_HandsConnected = 0;
     }
 }
+
+}  // namespace veyra::input

@@ -12,6 +12,7 @@
 #include "simdevice/input_control.h"
 
 using namespace veyra::gestures;
+using namespace veyra::input;
 
 namespace {
 

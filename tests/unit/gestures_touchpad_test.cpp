@@ -18,6 +18,7 @@
 #include "support/allocation_counter.h"
 
 using namespace veyra::gestures;
+using namespace veyra::input;
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include "simdevice/perception_control.h"
 #include "support/input_fixture.h"
 
+using namespace veyra::input;
+
 namespace {
 
 class InputTrackingSourcesTest : public InputProviderFixture {

@@ -19,17 +19,17 @@
 
 using namespace veyra;
 
-EyeTrackerHolder g_EyeTrackerExportHolder;
+input::EyeTrackerHolder input::g_EyeTrackerExportHolder;
 RenderParameterStore g_RenderParameters;
 gestures::GestureState gestures::g_GestureState;
-HandTrackingConfiguration g_HandTrackingConfiguration{};
-WeakCache<ControllerDataSource> g_ControllerDataSourceCache;
-WeakCache<EyeTrackingDataSource> g_EyeTrackingDataSourceCache;
-WeakCache<HandTrackingDataSource> g_HandTrackingDataSourceCache;
+HandTrackingConfiguration input::g_HandTrackingConfiguration{};
+WeakCache<input::ControllerDataSource> input::g_ControllerDataSourceCache;
+WeakCache<input::EyeTrackingDataSource> input::g_EyeTrackingDataSourceCache;
+WeakCache<input::HandTrackingDataSource> input::g_HandTrackingDataSourceCache;
 WeakCache<HeadTrackingDataSource> g_HeadTrackingDataSourceCache;
 WeakCache<PerceptionStack> g_PerceptionStackCache;
 WeakCache<DisplayState> g_DisplayStateCache;
-EyeTrackerHolder g_EyeTrackerCommandHolder;
-FeatureIndexTables g_FeatureIndices{};
+input::EyeTrackerHolder input::g_EyeTrackerCommandHolder;
+input::FeatureIndexTables input::g_FeatureIndices{};
 ScratchArena g_ScratchArena;
 ApiTableCaches g_ApiTableCaches;
