@@ -4,6 +4,8 @@
 #include "meshing/meshing_provider.h"
 #include "meshing/provider_lock.h"
 
+namespace veyra::meshing {
+
 namespace {
 
 // A present block whose confidence array is still empty is told apart from
@@ -46,3 +48,5 @@ const float* MeshingProvider::AcquireConfidence(const MeshId& id, uint32_t* coun
     *count = static_cast<uint32_t>(confidence.Size());
     return confidence.Data() != nullptr ? confidence.Data() : &kNoConfidence;
 }
+
+}  // namespace veyra::meshing

@@ -8,6 +8,8 @@
 #include "meshing/meshing_provider.h"
 #include "meshing/provider_lock.h"
 
+namespace veyra::meshing {
+
 namespace {
 
 // Frees a vendor request when the step that read its result ends, also when
@@ -195,3 +197,5 @@ int32_t MeshingProvider::Report(void* output) {
     if (count != 0) std::memcpy(room, m_Report.data(), count * sizeof(MeshInfo));
     return 0;
 }
+
+}  // namespace veyra::meshing

@@ -9,6 +9,8 @@
 #include "core/published_provider.h"
 #include "meshing/meshing_provider.h"
 
+namespace veyra::meshing {
+
 namespace {
 
 int32_t GetMeshInfosEntry(uint64_t handle, void* userData, void* output);
@@ -49,8 +51,6 @@ int32_t ReleaseMeshEntry(uint64_t, void*, const MeshId*) {
 }
 
 }  // namespace
-
-namespace meshing {
 
 #define VEYRA_MESHING_ENTRY_PRESENT(name, result, params) \
     &&!api.Missing(MeshingApi::k##name) && api.name != nullptr
@@ -105,4 +105,4 @@ void Shutdown(uint64_t, void*) {
     });
 }
 
-}  // namespace meshing
+}  // namespace veyra::meshing

@@ -12,10 +12,11 @@
 #include <cstdint>
 #include <memory>
 
-class MeshingProvider;
 struct MeshingApi;
 
-namespace meshing {
+namespace veyra::meshing {
+
+class MeshingProvider;
 
 int32_t Initialize(uint64_t handle, void* userData);
 int32_t Start(uint64_t handle, void* userData);
@@ -28,4 +29,4 @@ bool IsCompleteMeshingApi(const MeshingApi& api);
 // The live provider, held; empty before Initialize and after Shutdown.
 std::shared_ptr<MeshingProvider> CurrentProvider();
 
-}  // namespace meshing
+}  // namespace veyra::meshing

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+namespace veyra::meshing {
+
 namespace {
 
 double SteadySeconds() {
@@ -160,3 +162,5 @@ MeshingBounds MeshingProvider::Bounds() {
     std::lock_guard<std::mutex> guard(m_SettingsLock);
     return m_Bounds;
 }
+
+}  // namespace veyra::meshing

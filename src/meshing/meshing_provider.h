@@ -31,6 +31,8 @@
 #include "platform/api_tables.h"
 #include "platform/platform_types.h"
 
+namespace veyra::meshing {
+
 class MeshingProvider {
 public:
     // Seconds of a steady clock; replaceable for tests.
@@ -126,3 +128,5 @@ private:
     std::vector<BlockRequest> m_Batch;
     std::vector<MeshInfo> m_Report;
 };
+
+}  // namespace veyra::meshing

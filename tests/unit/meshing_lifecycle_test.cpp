@@ -10,6 +10,9 @@
 #include "simdevice/control.h"
 #include "support/scoped_directory.h"
 
+using namespace veyra;
+using namespace veyra::meshing;
+
 namespace {
 
 int g_Stopped = 0;
