@@ -3,6 +3,8 @@
 #include "core/host.h"
 #include "platform/os.h"
 
+namespace veyra::display {
+
 void* LoadGLFunction(const char* name) {
     return LoadGLFunction(name, os::GLProcAddress, os::GLLibrarySymbol);
 }
@@ -104,3 +106,5 @@ bool EyeBlitter::CheckFramebuffer(uint32_t target) {
     }
     return false;
 }
+
+}  // namespace veyra::display

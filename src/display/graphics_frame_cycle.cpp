@@ -8,7 +8,7 @@
 #include "perception/pose_math.h"
 #include "perception/pose_query.h"
 
-namespace graphics {
+namespace veyra::display::graphics {
 
 namespace {
 
@@ -132,4 +132,4 @@ void PassTextureId(GraphicsFrame& frame, uint32_t pass, uint32_t* id) {
     }
 }
 
-}  // namespace graphics
+}  // namespace veyra::display::graphics

@@ -14,6 +14,8 @@
 #include "display/graphics_records.h"
 #include "display/legacy_graphics_records.h"
 
+namespace veyra::display {
+
 class LegacyGraphicsContext {
 public:
     LegacyGraphicsContext();
@@ -41,3 +43,5 @@ private:
     GraphicsFrame m_Frame;
     std::shared_ptr<GraphicsApi> m_Api;
 };
+
+}  // namespace veyra::display

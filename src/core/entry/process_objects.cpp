@@ -20,7 +20,7 @@
 using namespace veyra;
 
 input::EyeTrackerHolder input::g_EyeTrackerExportHolder;
-RenderParameterStore g_RenderParameters;
+display::RenderParameterStore display::g_RenderParameters;
 gestures::GestureState gestures::g_GestureState;
 HandTrackingConfiguration input::g_HandTrackingConfiguration{};
 WeakCache<input::ControllerDataSource> input::g_ControllerDataSourceCache;
@@ -28,7 +28,7 @@ WeakCache<input::EyeTrackingDataSource> input::g_EyeTrackingDataSourceCache;
 WeakCache<input::HandTrackingDataSource> input::g_HandTrackingDataSourceCache;
 WeakCache<HeadTrackingDataSource> g_HeadTrackingDataSourceCache;
 WeakCache<PerceptionStack> g_PerceptionStackCache;
-WeakCache<DisplayState> g_DisplayStateCache;
+WeakCache<display::DisplayState> display::g_DisplayStateCache;
 input::EyeTrackerHolder input::g_EyeTrackerCommandHolder;
 input::FeatureIndexTables input::g_FeatureIndices{};
 ScratchArena g_ScratchArena;
