@@ -27,6 +27,7 @@ using namespace veyra;
 using namespace veyra::input;
 using namespace veyra::meshing;
 using namespace veyra::display;
+using namespace veyra::imagetracking;
 
 const char* const kFrameParameterNames[] = {
     "SurfaceScale",  "FarClipDistance",       "NearClipDistance",   "MinNearClipDistance",

@@ -15,6 +15,8 @@
 #include "perception/perception_stack.h"
 #include "perception/pose_query.h"
 
+namespace veyra::imagetracking {
+
 namespace {
 
 // Images updated under one hold of the snapshot lock.
@@ -170,3 +172,5 @@ void ReleaseImageChanges(ImageChanges* changes) {
     ArenaFree(changes->added.begin);
     ArenaFree(changes);
 }
+
+}  // namespace veyra::imagetracking

@@ -18,6 +18,8 @@
 #include "imagetracking/guid128.h"
 #include "imagetracking/reference_image_record.h"
 
+namespace veyra::imagetracking {
+
 class ImageTrackingProvider;
 
 class ImageDatabase {
@@ -57,3 +59,5 @@ private:
     std::atomic<uint32_t> m_PendingAdditions{0};
     uint8_t m_Changed = 0;
 };
+
+}  // namespace veyra::imagetracking

@@ -8,6 +8,8 @@
 #include "imagetracking/image_database.h"
 #include "perception/rco.h"
 
+namespace veyra::imagetracking {
+
 namespace {
 
 void DestroyProvider(void* object) {
@@ -40,14 +42,12 @@ ImageTrackingProvider::~ImageTrackingProvider() {
 }
 
 bool ImageTrackingProvider::TryCreateNativeTracker() {
-    // 1.
     if (IsNativeTrackerHandleValid()) {
         Log(kLogError,
             "ImageTrackingProvider::TryCreateNativeTracker(): Tracker Handle has already been "
             "acquired.\n");
         return false;
     }
-    // 2.
     TrackerSettingsRecord settings{};
     if (Vendor([&](const ImageTrackerApi& api) {
             return api.MLImageTrackerInitSettings(&settings);
@@ -57,7 +57,7 @@ bool ImageTrackingProvider::TryCreateNativeTracker() {
             "settings due to an internal device error.  See above for more details.\n");
         return false;
     }
-    // 3. Created with tracking off; SetDatabase turns it on.
+    // Created with tracking off; SetDatabase turns it on.
     settings.limit = kTrackerTargetLimit;
     settings.enabled = 0;
     PlatformHandle handle = kInvalidPlatformHandle;
@@ -69,7 +69,6 @@ bool ImageTrackingProvider::TryCreateNativeTracker() {
             "resource due to internal device error.  See above for more details.\n");
         return false;
     }
-    // 4.
     std::lock_guard<std::mutex> guard(m_HandleMutex);
     m_TrackerHandle.store(handle, std::memory_order_release);
     if (handle == kInvalidPlatformHandle) {
@@ -86,18 +85,15 @@ bool ImageTrackingProvider::TryCreateNativeTracker() {
 }
 
 void ImageTrackingProvider::SetDatabase(ImageDatabase* database) {
-    // 1.
     if (!IsNativeTrackerHandleValid()) {
         Log(kLogError,
             "ImageTrackingProvider::SetDatabase(): Unable to set the database as the "
             "m_TrackerHandle is not currently valid.\n");
         return;
     }
-    // 2.
     std::lock_guard<std::mutex> guard(m_HandleMutex);
-    // 3.
     if (database == m_Database) return;
-    // 4. The activated images' database stays alive until they are
+    // The activated images' database stays alive until they are
     // deactivated (tracked_image_set.cpp).
     if (database != nullptr) rco_retain(database);
     ImageDatabase* old = std::exchange(m_Database, database);
@@ -110,6 +106,8 @@ void ImageTrackingProvider::SetDatabase(ImageDatabase* database) {
     }
     m_DatabaseChanged = 1;
     m_MovingIndices.Clear();
+    // Tracking runs while there is a database; a switch the vendor refuses
+    // leaves the setting as it was.
     if (database == nullptr && m_TrackerSettings.enabled != 0) {
         m_TrackerSettings.enabled = 0;
         if (!UpdateTrackerSettings()) m_TrackerSettings.enabled = 1;
@@ -149,3 +147,5 @@ bool ImageTrackingProvider::TryGetRegisteredImage(const Guid128& textureGuid,
     *out = found->second;
     return true;
 }
+
+}  // namespace veyra::imagetracking

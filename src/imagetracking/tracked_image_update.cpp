@@ -12,6 +12,8 @@
 #include "perception/perception_stack.h"
 #include "perception/pose_query.h"
 
+namespace veyra::imagetracking {
+
 namespace {
 
 // Multiplied on the right of every image rotation.
@@ -123,3 +125,5 @@ void ImageTrackingProvider::LogUpdateFailure(const TrackedImage& image,
         default: break;
     }
 }
+
+}  // namespace veyra::imagetracking

@@ -59,12 +59,16 @@ protected:
         Veyra_rco_release(m_Database);
         Veyra_ImageTracking_Destroy(m_Provider);
         m_Stack.reset();
-        EXPECT_TRUE(g_ScratchArena.Empty());
+        EXPECT_TRUE(veyra::imagetracking::g_ScratchArena.Empty());
         sim_reset();
     }
 
-    ImageTrackingProvider& Provider() { return *static_cast<ImageTrackingProvider*>(m_Provider); }
-    ImageDatabase& Database() { return *static_cast<ImageDatabase*>(m_Database); }
+    veyra::imagetracking::ImageTrackingProvider& Provider() {
+        return *static_cast<veyra::imagetracking::ImageTrackingProvider*>(m_Provider);
+    }
+    veyra::imagetracking::ImageDatabase& Database() {
+        return *static_cast<veyra::imagetracking::ImageDatabase*>(m_Database);
+    }
 
     void CreateTracker() { ASSERT_EQ(Veyra_ImageTracking_TryCreateNativeTracker(m_Provider), 1); }
     uint8_t Add(uint64_t n, void* database = nullptr, const char* name = nullptr) {

@@ -31,5 +31,5 @@ WeakCache<PerceptionStack> g_PerceptionStackCache;
 WeakCache<display::DisplayState> display::g_DisplayStateCache;
 input::EyeTrackerHolder input::g_EyeTrackerCommandHolder;
 input::FeatureIndexTables input::g_FeatureIndices{};
-ScratchArena g_ScratchArena;
+imagetracking::ScratchArena imagetracking::g_ScratchArena;
 ApiTableCaches g_ApiTableCaches;
