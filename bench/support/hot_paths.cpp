@@ -28,6 +28,7 @@ using namespace veyra::input;
 using namespace veyra::meshing;
 using namespace veyra::display;
 using namespace veyra::imagetracking;
+using namespace veyra::perception;
 
 const char* const kFrameParameterNames[] = {
     "SurfaceScale",  "FarClipDistance",       "NearClipDistance",   "MinNearClipDistance",

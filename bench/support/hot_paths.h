@@ -18,12 +18,14 @@
 #include "platform/platform_types.h"
 
 class InputTestHost;
-class PerceptionStack;
 struct GraphicsApi;
 struct ImageTrackerApi;
 struct PerceptionApi;
 struct SnapshotApi;
 
+namespace veyra::perception {
+class PerceptionStack;
+}  // namespace veyra::perception
 namespace veyra::input {
 class HandTrackingDataSource;
 }  // namespace veyra::input
@@ -98,7 +100,7 @@ public:
     void Floor();
 
 private:
-    std::shared_ptr<PerceptionStack> m_Stack;
+    std::shared_ptr<veyra::perception::PerceptionStack> m_Stack;
     std::shared_ptr<ImageTrackerApi> m_TrackerApi;
     std::shared_ptr<PerceptionApi> m_PerceptionApi;
     std::shared_ptr<SnapshotApi> m_SnapshotApi;

@@ -37,8 +37,8 @@ int32_t DisplayProvider::DescribeNextFrame(const FrameHints& hints, NextFrameDes
     const Pose pose1 = graphics::EyePose(m_Frame, 1);
     const Pose pose0 = graphics::EyePose(m_Frame, 0);
     state.StoreEyePoses(pose0, pose1);
-    EyePoses stored;
-    const EyePoses* poses = state.LoadEyePoses(&stored) ? &stored : nullptr;
+    perception::EyePoses stored;
+    const perception::EyePoses* poses = state.LoadEyePoses(&stored) ? &stored : nullptr;
     state.FillCullingPass(poses, planes, next.cullingPasses[0]);
     // One pass drawing both eyes as slices, or one pass per eye.
     next.renderPassCount = singlePass ? 1 : 2;
@@ -55,7 +55,8 @@ int32_t DisplayProvider::DescribeNextFrame(const FrameHints& hints, NextFrameDes
             }
             RenderParams& params = pass.params[j];
             if (poses != nullptr) {
-                params.pose = RelativePose(eye == 0 ? poses->eye0 : poses->eye1, poses->center);
+                params.pose =
+                    perception::RelativePose(eye == 0 ? poses->eye0 : poses->eye1, poses->center);
             }
             params.textureArraySlice = singlePass ? eye : 0;
             for (int i = 0; i < 4; ++i) params.rectangle[i] = hints.rectangle[i];

@@ -17,7 +17,7 @@ int32_t Initialize(uint64_t handle, void* userData) {
         std::shared_ptr<DisplayState> state = AcquireDisplayState();
         if (!g_DisplayProvider.IsPublished()) {
             auto provider = std::make_shared<DisplayProvider>(hostDisplay, state, handle);
-            state->UseHeadTracking(AcquireHeadTrackingDataSource());
+            state->UseHeadTracking(perception::AcquireHeadTrackingDataSource());
             state->SetSinglePass(true);
             g_DisplayProvider.Publish(std::move(provider));
         }

@@ -12,16 +12,16 @@ namespace veyra::display {
 DisplayState::DisplayState() = default;
 DisplayState::~DisplayState() = default;
 
-void DisplayState::UseHeadTracking(std::shared_ptr<HeadTrackingDataSource> source) {
+void DisplayState::UseHeadTracking(std::shared_ptr<perception::HeadTrackingDataSource> source) {
     m_HeadTracking = std::move(source);
 }
 
 void DisplayState::StoreEyePoses(const Pose& eye0, const Pose& eye1) {
-    SetEyePoses(m_HeadTracking, eye0, eye1);
+    perception::SetEyePoses(m_HeadTracking, eye0, eye1);
 }
 
-bool DisplayState::LoadEyePoses(EyePoses* poses) const {
-    return QueryEyePoses(m_HeadTracking, poses);
+bool DisplayState::LoadEyePoses(perception::EyePoses* poses) const {
+    return perception::QueryEyePoses(m_HeadTracking, poses);
 }
 
 void DisplayState::LoadClipExtentViews(const ClipExtents& extents) {
@@ -32,13 +32,15 @@ void DisplayState::LoadClipExtentViews(const ClipExtents& extents) {
         view.projection.kind = 1;
         for (int i = 0; i < 16; ++i) view.projection.matrix[i] = entry.projection[i];
         SetDepthTerms(view.projection, planes);
-        view.pose = ToHostPose(entry.transform);
+        view.pose = perception::ToHostPose(entry.transform);
     }
 }
 
-void DisplayState::FillCullingPass(const EyePoses* poses, ClipPlanes planes, CullingPass& culling) {
+void DisplayState::FillCullingPass(const perception::EyePoses* poses, ClipPlanes planes,
+                                   CullingPass& culling) {
     ClipView& combined = m_Views[kCombinedView];
     if (poses != nullptr) {
+        using namespace perception;  // the pose arithmetic
         const Pose& center = poses->center;
         const Quatf c = RotationOf(center);
         const Vec3f cp = PositionOf(center);

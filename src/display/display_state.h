@@ -16,8 +16,11 @@
 #include "display/clip_geometry.h"
 
 struct ClipExtents;
+
+namespace veyra::perception {
 class HeadTrackingDataSource;
 struct EyePoses;
+}  // namespace veyra::perception
 
 namespace veyra::display {
 
@@ -35,11 +38,11 @@ public:
     virtual ~DisplayState();
 
     // The head tracking source each frame's eye poses go to (may be empty).
-    void UseHeadTracking(std::shared_ptr<HeadTrackingDataSource> source);
+    void UseHeadTracking(std::shared_ptr<perception::HeadTrackingDataSource> source);
     // The frame's eye poses into the head tracking source, and read back
     // from it (false without a source).
     void StoreEyePoses(const Pose& eye0, const Pose& eye1);
-    bool LoadEyePoses(EyePoses* poses) const;
+    bool LoadEyePoses(perception::EyePoses* poses) const;
 
     // One render pass drawing both eyes as slices, or one pass per eye.
     bool SinglePass() const { return m_SinglePass; }
@@ -62,7 +65,8 @@ public:
     // `poses` and expressed relative to it again (left as the host gave it
     // without poses), its projection with the depth terms of `planes`, and
     // the eyes' separation along x.
-    void FillCullingPass(const EyePoses* poses, ClipPlanes planes, CullingPass& culling);
+    void FillCullingPass(const perception::EyePoses* poses, ClipPlanes planes,
+                         CullingPass& culling);
 
     ClipView& View(ClipViewIndex index) { return m_Views[index]; }
     const ClipView& View(ClipViewIndex index) const { return m_Views[index]; }
@@ -71,7 +75,7 @@ private:
     float m_MaxFarClip = 0.0f;
     float m_MinNearClip = 0.0f;
     ClipView m_Views[3]{};
-    std::shared_ptr<HeadTrackingDataSource> m_HeadTracking;
+    std::shared_ptr<perception::HeadTrackingDataSource> m_HeadTracking;
     bool m_SinglePass = false;
 };
 

@@ -106,9 +106,9 @@ uint32_t CameraCount(const GraphicsFrame& frame) { return frame.m_Info.cameraCou
 
 Pose EyePose(const GraphicsFrame& frame, uint32_t cameraId) {
     if (const FrameCamera* camera = FindCamera(frame.m_Info, cameraId)) {
-        return ToHostPose(camera->transform);
+        return perception::ToHostPose(camera->transform);
     }
-    return kIdentityPose;
+    return perception::kIdentityPose;
 }
 
 HostProjection EyeProjection(const GraphicsFrame& frame, uint32_t cameraId) {

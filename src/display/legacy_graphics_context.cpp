@@ -17,7 +17,7 @@ LegacyCameraEntry ToLegacyEntry(const float (&projection)[16], const PlatformTra
                                 uint32_t id) {
     LegacyCameraEntry entry{};
     std::memcpy(entry.projection, projection, sizeof entry.projection);
-    const Pose pose = ToHostPose(transform);
+    const Pose pose = perception::ToHostPose(transform);
     std::memcpy(entry.position, pose.position, sizeof entry.position);
     std::memcpy(entry.rotation, pose.rotation, sizeof entry.rotation);
     entry.cameraId = id;
@@ -77,8 +77,10 @@ bool LegacyGraphicsContext::TryAcquireFrame(const float* values, LegacyFrameInfo
         info->cameras[i] = ToLegacyEntry(camera.projection, camera.transform, camera.id);
     }
     // Only a live source is fed; none is created for one frame's poses.
-    if (std::shared_ptr<HeadTrackingDataSource> source = FindHeadTrackingDataSource()) {
-        SetEyePoses(source, graphics::EyePose(m_Frame, 0), graphics::EyePose(m_Frame, 1));
+    if (std::shared_ptr<perception::HeadTrackingDataSource> source =
+            perception::FindHeadTrackingDataSource()) {
+        perception::SetEyePoses(source, graphics::EyePose(m_Frame, 0),
+                                graphics::EyePose(m_Frame, 1));
     }
     return true;
 }

@@ -28,7 +28,7 @@ private:
 }  // namespace
 
 ImageDatabase* ImageDatabase::Create() {
-    void* block = rco_create(sizeof(ImageDatabase), 1, DestroyDatabase);
+    void* block = perception::rco_create(sizeof(ImageDatabase), 1, DestroyDatabase);
     return block == nullptr ? nullptr : new (block) ImageDatabase();
 }
 

@@ -36,7 +36,7 @@ VEYRA_EXPORT void* Veyra_ImageTracking_Construct() {
 
 VEYRA_EXPORT void Veyra_ImageTracking_Destroy(void* provider) {
     if (provider == nullptr) return;
-    Guarded([&] { rco_release(provider); });
+    Guarded([&] { perception::rco_release(provider); });
 }
 
 VEYRA_EXPORT uint8_t Veyra_ImageTracking_TryCreateNativeTracker(void* provider) {

@@ -21,7 +21,7 @@ void DestroyProvider(void* object) {
 ImageTrackingProvider* ImageTrackingProvider::Create() {
     // The table first: taking it may throw, the construction below may not.
     std::shared_ptr<ImageTrackerApi> api = AcquireImageTrackerApi();
-    void* block = rco_create(sizeof(ImageTrackingProvider), 1, DestroyProvider);
+    void* block = perception::rco_create(sizeof(ImageTrackingProvider), 1, DestroyProvider);
     return block == nullptr ? nullptr : new (block) ImageTrackingProvider(std::move(api));
 }
 
@@ -37,8 +37,8 @@ ImageTrackingProvider::~ImageTrackingProvider() {
             "ImageTrackingProvider::~ImageTrackingProvider(): Failed to destroy native tracker due "
             "to an internal device error.\n");
     }
-    if (m_Database != nullptr) rco_release(m_Database);
-    if (m_RetiredDatabase != nullptr) rco_release(m_RetiredDatabase);
+    if (m_Database != nullptr) perception::rco_release(m_Database);
+    if (m_RetiredDatabase != nullptr) perception::rco_release(m_RetiredDatabase);
 }
 
 bool ImageTrackingProvider::TryCreateNativeTracker() {
@@ -95,13 +95,13 @@ void ImageTrackingProvider::SetDatabase(ImageDatabase* database) {
     if (database == m_Database) return;
     // The activated images' database stays alive until they are
     // deactivated (tracked_image_set.cpp).
-    if (database != nullptr) rco_retain(database);
+    if (database != nullptr) perception::rco_retain(database);
     ImageDatabase* old = std::exchange(m_Database, database);
     if (old != nullptr) {
         if (m_RetiredDatabase == nullptr && !m_TrackedImages.empty()) {
             m_RetiredDatabase = old;
         } else {
-            rco_release(old);
+            perception::rco_release(old);
         }
     }
     m_DatabaseChanged = 1;

@@ -33,8 +33,10 @@
 #include "platform/api_tables.h"
 #include "platform/platform_types.h"
 
+namespace veyra::perception {
 class PerceptionStack;
 class SnapshotPoseLookup;
+}  // namespace veyra::perception
 
 namespace veyra::imagetracking {
 
@@ -124,8 +126,9 @@ private:
     // the rest of the AcquireChanges, and `poses` holds its snapshot lock for
     // a run of images. A failure is noted in `failure`, and logged by
     // LogUpdateFailure once the lock is let go.
-    bool UpdateTrackedImage(TrackedImage& image, std::shared_ptr<PerceptionStack>& stack,
-                            SnapshotPoseLookup& poses, ImageUpdateFailure& failure);
+    bool UpdateTrackedImage(TrackedImage& image,
+                            std::shared_ptr<perception::PerceptionStack>& stack,
+                            perception::SnapshotPoseLookup& poses, ImageUpdateFailure& failure);
     static void LogUpdateFailure(const TrackedImage& image, const ImageUpdateFailure& failure);
     // image_changes.cpp: the automatic policy's walk over the images.
     void ApplyStationaryPolicy(size_t movingBefore);

@@ -64,7 +64,7 @@ void ImageTrackingProvider::DeactivateTrackedImages() {
     m_ActivationPending = m_Database != nullptr ? 1 : 0;
     if (m_RetiredDatabase != nullptr) {
         ImageDatabase* retired = std::exchange(m_RetiredDatabase, nullptr);
-        rco_release(retired);
+        perception::rco_release(retired);
     }
 }
 

@@ -47,8 +47,8 @@ unsigned long Half(uint64_t value) { return static_cast<unsigned long>(value); }
 }  // namespace
 
 bool ImageTrackingProvider::UpdateTrackedImage(TrackedImage& image,
-                                               std::shared_ptr<PerceptionStack>& stack,
-                                               SnapshotPoseLookup& poses,
+                                               std::shared_ptr<perception::PerceptionStack>& stack,
+                                               perception::SnapshotPoseLookup& poses,
                                                ImageUpdateFailure& failure) {
     const PlatformHandle tracker = TrackerHandle();
     const PlatformHandle target = image.trackableId.first;
@@ -78,7 +78,7 @@ bool ImageTrackingProvider::UpdateTrackedImage(TrackedImage& image,
     }
     // One stack reference serves the whole AcquireChanges; a pose that is
     // not finite counts as none.
-    if (!stack) stack = AcquirePerceptionStack();
+    if (!stack) stack = perception::AcquirePerceptionStack();
     Pose pose;  // written only when the look-up succeeds
     PlatformResult lookupFailure = kPlatformOk;
     if (!poses.TryGet(data.frame, &pose, &lookupFailure) || !Finite(pose)) {
@@ -113,7 +113,8 @@ void ImageTrackingProvider::LogUpdateFailure(const TrackedImage& image,
             break;
         case ImageUpdateFailure::kPose:
             if (failure.lookupResult != kPlatformOk) {
-                LogPoseLookupFailure(failure.lookupResult, "ImageTrackingProvider", &failure.frame);
+                perception::LogPoseLookupFailure(failure.lookupResult, "ImageTrackingProvider",
+                                                 &failure.frame);
             }
             Log(kLogError,
                 "ImageTrackingProvider::UpdateTrackedImage(): Unable to get pose for image with "

@@ -91,7 +91,8 @@ int32_t InputProvider::ReportControllerState(uint32_t id, const ControllerTracki
     const ControllerStream* stream = tracking != nullptr ? ChooseStream(*tracking) : nullptr;
     bool found = false;
     if (stream != nullptr) {
-        found = TryGetPose(m_PerceptionStack, "controller_stream", &stream->frame, &pose);
+        found =
+            perception::TryGetPose(m_PerceptionStack, "controller_stream", &stream->frame, &pose);
         host.SetDiscrete(state, index[kControllerCalibrationAccuracy],
                          tracking->calibrationAccuracy);
     }
@@ -99,7 +100,7 @@ int32_t InputProvider::ReportControllerState(uint32_t id, const ControllerTracki
         PlatformTransform own{};
         for (int i = 0; i < 4; ++i) own.rotation[i] = input.rotation[i];
         for (int i = 0; i < 3; ++i) own.position[i] = input.position[i];
-        pose = ToHostPose(own);
+        pose = perception::ToHostPose(own);
     }
 
     // Tracking state: from the chosen stream even when its lookup failed.

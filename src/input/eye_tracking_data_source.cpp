@@ -5,7 +5,8 @@
 namespace veyra::input {
 
 // The perception stack first, so perception outlives the tracker.
-EyeTrackingDataSource::EyeTrackingDataSource() : m_PerceptionStack(AcquirePerceptionStack()) {
+EyeTrackingDataSource::EyeTrackingDataSource()
+    : m_PerceptionStack(perception::AcquirePerceptionStack()) {
     m_EyeTrackingApi = AcquireEyeTrackingApi();
 }
 
@@ -25,17 +26,18 @@ bool EyeTrackingDataSource::GetState(EyeTrackingState* state) const {
 
 bool EyeTrackingDataSource::GetFixationPoint(Pose* pose) const {
     if (m_Tracker == kInvalidPlatformHandle) return false;
-    return TryGetPose(m_PerceptionStack, "fixation point", &m_StaticData.fixation, pose);
+    return perception::TryGetPose(m_PerceptionStack, "fixation point", &m_StaticData.fixation,
+                                  pose);
 }
 
 bool EyeTrackingDataSource::GetLeftEyeCenter(Pose* pose) const {
     if (m_Tracker == kInvalidPlatformHandle) return false;
-    return TryGetPose(m_PerceptionStack, "left eye", &m_StaticData.leftCenter, pose);
+    return perception::TryGetPose(m_PerceptionStack, "left eye", &m_StaticData.leftCenter, pose);
 }
 
 bool EyeTrackingDataSource::GetRightEyeCenter(Pose* pose) const {
     if (m_Tracker == kInvalidPlatformHandle) return false;
-    return TryGetPose(m_PerceptionStack, "right eye", &m_StaticData.rightCenter, pose);
+    return perception::TryGetPose(m_PerceptionStack, "right eye", &m_StaticData.rightCenter, pose);
 }
 
 bool EyeTrackingDataSource::TryCreateTracker() {

@@ -42,7 +42,7 @@ private:
     std::shared_ptr<EyeTrackingApi> m_EyeTrackingApi;
     PlatformHandle m_Tracker = kInvalidPlatformHandle;
     EyeTrackingStaticData m_StaticData{};
-    std::shared_ptr<PerceptionStack> m_PerceptionStack;
+    std::shared_ptr<perception::PerceptionStack> m_PerceptionStack;
 };
 
 // The live source, if any (core/entry/process_objects.cpp).

@@ -23,8 +23,9 @@ constexpr const char* kWristTags[2][3] = {
 
 // The wrist points found in this update's snapshot; one that is invalid or
 // not found stays unwritten.
-void ReportWristPoints(HostInput& host, void* state, const std::shared_ptr<PerceptionStack>& stack,
-                       Hand hand, const HandStaticBlock& keyPoints) {
+void ReportWristPoints(HostInput& host, void* state,
+                       const std::shared_ptr<perception::PerceptionStack>& stack, Hand hand,
+                       const HandStaticBlock& keyPoints) {
     const KeyPointRecord* wrist[3] = {&keyPoints.wristCenter, &keyPoints.wristUlnar,
                                       &keyPoints.wristRadial};
     const uint32_t feature[3] = {kHandWristCenter, kHandWristUlnar, kHandWristRadial};
@@ -32,7 +33,7 @@ void ReportWristPoints(HostInput& host, void* state, const std::shared_ptr<Perce
     for (int w = 0; w < 3; ++w) {
         Pose pose{};
         if (wrist[w]->valid != 0 &&
-            TryGetPose(stack, kWristTags[hand][w], &wrist[w]->frame, &pose)) {
+            perception::TryGetPose(stack, kWristTags[hand][w], &wrist[w]->frame, &pose)) {
             host.SetAxis3D(state, index[feature[w]], pose.position);
         }
     }
@@ -56,18 +57,19 @@ void ReportKeyPoseData(HostInput& host, void* state, const HandState& data, bool
 // The hand centre's pose and each bone's, from its key point; an invalid key
 // point leaves its pose at zero. False when a valid one has no pose in the
 // snapshot.
-bool TryGetHandTransforms(const std::shared_ptr<PerceptionStack>& stack,
+bool TryGetHandTransforms(const std::shared_ptr<perception::PerceptionStack>& stack,
                           const HandStaticBlock& keyPoints, Pose& root,
                           Pose (&bones)[kBonesPerHand]) {
     if (keyPoints.handCenter.valid != 0 &&
-        !TryGetPose(stack, "hand center", &keyPoints.handCenter.frame, &root)) {
+        !perception::TryGetPose(stack, "hand center", &keyPoints.handCenter.frame, &root)) {
         return false;
     }
     for (int f = 0; f < kFingerCount; ++f) {
         for (int b = 0; b < 5; ++b) {
             const int keyPoint = f == 0 ? kThumbKeyPoint[b] : kFingerKeyPoint[b];
             const KeyPointRecord& point = keyPoints.fingers[f][keyPoint];
-            if (point.valid != 0 && !TryGetPose(stack, nullptr, &point.frame, &bones[5 * f + b])) {
+            if (point.valid != 0 &&
+                !perception::TryGetPose(stack, nullptr, &point.frame, &bones[5 * f + b])) {
                 return false;
             }
         }

@@ -3,7 +3,8 @@
 namespace veyra::input {
 
 // The perception stack first, so perception outlives the tracker.
-HandTrackingDataSource::HandTrackingDataSource() : m_PerceptionStack(AcquirePerceptionStack()) {
+HandTrackingDataSource::HandTrackingDataSource()
+    : m_PerceptionStack(perception::AcquirePerceptionStack()) {
     m_HandTrackingApi = AcquireHandTrackingApi();
 }
 

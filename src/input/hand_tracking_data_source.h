@@ -36,7 +36,7 @@ private:
 
     std::shared_ptr<HandTrackingApi> m_HandTrackingApi;
     PlatformHandle m_Tracker = kInvalidPlatformHandle;
-    std::shared_ptr<PerceptionStack> m_PerceptionStack;
+    std::shared_ptr<perception::PerceptionStack> m_PerceptionStack;
 };
 
 // The live source, if any (core/entry/process_objects.cpp).

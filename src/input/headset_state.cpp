@@ -72,10 +72,10 @@ int32_t InputProvider::ReportHeadsetState(uint32_t type, void* state) {
     Pose head{};
     bool havePose = false;
     if (type == 0) {
-        if (!TryGetHeadPose(m_HeadSource, &head)) return 1;
+        if (!perception::TryGetHeadPose(m_HeadSource, &head)) return 1;
         havePose = true;
     } else if (type == 1) {
-        QueryEyePose(m_HeadSource, kCenterEye, &head);
+        perception::QueryEyePose(m_HeadSource, perception::kCenterEye, &head);
         havePose = true;
     }
 
@@ -97,7 +97,7 @@ void InputProvider::ReportHeadTracking(void* state) {
     HostInput& host = *m_Host;
     const uint32_t* index = g_FeatureIndices.headset;
     HeadTrackingState tracking{};
-    if (!GetState(m_HeadSource, &tracking)) {
+    if (!perception::GetState(m_HeadSource, &tracking)) {
         host.SetDiscrete(state, index[kHeadTrackingState], 0);
         host.SetBoolean(state, index[kHeadIsTracked], 0);
         host.SetAxis1D(state, index[kHeadConfidence], 0.0f);
@@ -123,7 +123,7 @@ void InputProvider::ReportHeadTracking(void* state) {
 // at once (and once more below), a recovery after a loss or an untracked mode.
 void InputProvider::ReportTrackingOriginUpdates() {
     uint64_t events = 0;
-    if (!GetMapEvents(m_HeadSource, &events)) return;
+    if (!perception::GetMapEvents(m_HeadSource, &events)) return;
     HostInput& host = *m_Host;
     uint64_t handle = SubsystemHandle();
     if ((events & kMapEventLost) != 0) m_OriginUpdatePending = 1;

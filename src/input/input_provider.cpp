@@ -37,9 +37,9 @@ bool InputProvider::TryStart(uint64_t handle) {
     RemoveButtonListener(m_ControllerSource, m_ButtonListenerId);
     RemoveConnectionListener(m_ControllerSource, m_ConnectionListenerId);
 
-    m_PerceptionStack = AcquirePerceptionStack();
+    m_PerceptionStack = perception::AcquirePerceptionStack();
     m_ControllerSource = AcquireControllerDataSource();
-    m_HeadSource = AcquireHeadTrackingDataSource();
+    m_HeadSource = perception::AcquireHeadTrackingDataSource();
 
     m_ButtonListenerId = AddButtonListener(
         m_ControllerSource,

@@ -27,8 +27,10 @@
 #include "input/controller_records.h"
 #include "input/hand_tracking_records.h"
 
+namespace veyra::perception {
 class HeadTrackingDataSource;
 class PerceptionStack;
+}  // namespace veyra::perception
 
 namespace veyra::input {
 
@@ -84,8 +86,8 @@ public:
     ControllerTrackingState m_ControllerTracking[2]{};
     HandTrackingData m_HandData{};
     HandStaticData m_HandStaticData{};
-    std::shared_ptr<HeadTrackingDataSource> m_HeadSource;
-    std::shared_ptr<PerceptionStack> m_PerceptionStack;
+    std::shared_ptr<perception::HeadTrackingDataSource> m_HeadSource;
+    std::shared_ptr<perception::PerceptionStack> m_PerceptionStack;
     std::set<uint32_t> m_ConnectedDevices;
     uint32_t m_BoneIndex[2][kBonesPerHand]{};
     uint32_t m_BoneParent[2][kBonesPerHand]{};

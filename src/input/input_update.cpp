@@ -26,7 +26,7 @@ int32_t InputProvider::UpdateFrame(uint32_t type) {
 void InputProvider::AcquireSnapshot() {
     if (!m_PerceptionStack) return;
     uint32_t frame = m_FrameCounter++;
-    if (!TryAcquireSnapshot(m_PerceptionStack, frame)) {
+    if (!perception::TryAcquireSnapshot(m_PerceptionStack, frame)) {
         Log(kLogError, "[XRInput] Failed to acquire snapshot for frame %d!\n", m_FrameCounter);
     }
 }

@@ -4,6 +4,8 @@
 #include "perception/perception_stack.h"
 #include "perception/pose_query.h"
 
+namespace veyra::perception {
+
 HeadTrackingDataSource::HeadTrackingDataSource() {
     m_PerceptionStack = AcquirePerceptionStack();
     m_HeadTrackingApi = AcquireHeadTrackingApi();
@@ -85,3 +87,5 @@ void SetEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source, const Po
                  const Pose& eye1) {
     if (source) source->m_EyePoses.Store(eye0, eye1);
 }
+
+}  // namespace veyra::perception

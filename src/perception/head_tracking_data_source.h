@@ -25,6 +25,8 @@ struct HeadTrackingState {
 static_assert(sizeof(HeadTrackingState) == 64);
 static_assert(offsetof(HeadTrackingState, confidence) == 4);
 
+namespace veyra::perception {
+
 // Selectors of QueryEyePose.
 enum EyePoseSelector : uint32_t {
     kCenterEye = 0,
@@ -91,3 +93,5 @@ bool QueryEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source, EyePos
 // a source.
 void SetEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source, const Pose& eye0,
                  const Pose& eye1);
+
+}  // namespace veyra::perception

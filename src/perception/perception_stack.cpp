@@ -2,6 +2,8 @@
 
 #include <condition_variable>
 
+namespace veyra::perception {
+
 namespace {
 
 // Stacks built and not yet torn down. The last holder's teardown runs on its
@@ -78,3 +80,5 @@ bool TryAcquireSnapshot(const std::shared_ptr<PerceptionStack>& stack, uint32_t 
     stack->m_SnapshotFrame = frame;
     return true;
 }
+
+}  // namespace veyra::perception

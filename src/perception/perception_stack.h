@@ -26,6 +26,8 @@ struct PerceptionSettings {
 };
 static_assert(sizeof(PerceptionSettings) == 64);
 
+namespace veyra::perception {
+
 class PerceptionStack {
 public:
     // Takes the perception table, then the snapshot table, then waits until
@@ -60,3 +62,5 @@ std::shared_ptr<PerceptionStack> AcquirePerceptionStack();
 // True when the stack holds the snapshot of `frame` afterwards; one vendor
 // snapshot per frame number.
 bool TryAcquireSnapshot(const std::shared_ptr<PerceptionStack>& stack, uint32_t frame);
+
+}  // namespace veyra::perception

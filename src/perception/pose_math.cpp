@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace veyra::perception {
+
 Pose CenterEyePose(const Pose& eye0, const Pose& eye1) {
     // The mid position.
     Pose center;
@@ -23,3 +25,5 @@ Pose CenterEyePose(const Pose& eye0, const Pose& eye1) {
     }
     return center;
 }
+
+}  // namespace veyra::perception

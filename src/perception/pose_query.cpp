@@ -3,6 +3,8 @@
 #include "core/host.h"
 #include "perception/perception_stack.h"
 
+namespace veyra::perception {
+
 Pose ToHostPose(const PlatformTransform& transform) {
     return Pose{
         {transform.position[0], transform.position[1], -transform.position[2]},
@@ -72,3 +74,5 @@ bool SnapshotPoseLookup::TryGet(const FrameUid& id, Pose* pose, PlatformResult* 
     *pose = ToHostPose(transform);
     return true;
 }
+
+}  // namespace veyra::perception

@@ -23,6 +23,7 @@
 
 using namespace veyra;
 using namespace veyra::display;
+using namespace veyra::perception;
 
 namespace {
 

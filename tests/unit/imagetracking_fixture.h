@@ -48,7 +48,7 @@ class ImageTrackingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         sim_reset();
-        m_Stack = AcquirePerceptionStack();
+        m_Stack = veyra::perception::AcquirePerceptionStack();
         ASSERT_TRUE(m_Stack);
         m_Provider = Veyra_ImageTracking_Construct();
         m_Database = Veyra_ImageDatabase_Construct();
@@ -95,7 +95,7 @@ protected:
     }
     void NextSnapshot() {
         sim_advance_time(16'666'667);
-        EXPECT_TRUE(TryAcquireSnapshot(m_Stack, ++m_Frame));
+        EXPECT_TRUE(veyra::perception::TryAcquireSnapshot(m_Stack, ++m_Frame));
     }
     Changes Acquire() {
         TrackedImage* added = nullptr;
@@ -117,7 +117,7 @@ protected:
         return changes;
     }
 
-    std::shared_ptr<PerceptionStack> m_Stack;
+    std::shared_ptr<veyra::perception::PerceptionStack> m_Stack;
     void* m_Provider = nullptr;
     void* m_Database = nullptr;
     std::vector<uint8_t> m_Pixels = std::vector<uint8_t>(4 * 4 * 4, 0x80);

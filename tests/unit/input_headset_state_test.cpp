@@ -12,6 +12,7 @@
 #include "support/input_fixture.h"
 
 using namespace veyra::input;
+using namespace veyra::perception;
 
 namespace {
 
