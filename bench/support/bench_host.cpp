@@ -7,6 +7,8 @@
 #include "core/host.h"
 #include "core/host_display_records.h"
 
+using namespace veyra::platform;
+
 namespace bench_host {
 
 namespace {

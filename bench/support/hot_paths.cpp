@@ -29,6 +29,7 @@ using namespace veyra::meshing;
 using namespace veyra::display;
 using namespace veyra::imagetracking;
 using namespace veyra::perception;
+using namespace veyra::platform;
 
 const char* const kFrameParameterNames[] = {
     "SurfaceScale",  "FarClipDistance",       "NearClipDistance",   "MinNearClipDistance",

@@ -18,10 +18,12 @@
 #include "platform/platform_types.h"
 
 class InputTestHost;
+namespace veyra::platform {
 struct GraphicsApi;
 struct ImageTrackerApi;
 struct PerceptionApi;
 struct SnapshotApi;
+}  // namespace veyra::platform
 
 namespace veyra::perception {
 class PerceptionStack;
@@ -57,7 +59,7 @@ private:
     NextFrameDesc m_Next{};
     NextFrameDesc m_FloorNext{};
     bool m_SinglePass;
-    std::shared_ptr<GraphicsApi> m_Api;
+    std::shared_ptr<veyra::platform::GraphicsApi> m_Api;
     PlatformHandle m_Client = kInvalidPlatformHandle;
     FrameParameters m_FloorParameters{};
     uint64_t m_LinesBefore = 0;
@@ -101,9 +103,9 @@ public:
 
 private:
     std::shared_ptr<veyra::perception::PerceptionStack> m_Stack;
-    std::shared_ptr<ImageTrackerApi> m_TrackerApi;
-    std::shared_ptr<PerceptionApi> m_PerceptionApi;
-    std::shared_ptr<SnapshotApi> m_SnapshotApi;
+    std::shared_ptr<veyra::platform::ImageTrackerApi> m_TrackerApi;
+    std::shared_ptr<veyra::platform::PerceptionApi> m_PerceptionApi;
+    std::shared_ptr<veyra::platform::SnapshotApi> m_SnapshotApi;
     PlatformSnapshot m_Snapshot = nullptr;  // the floor's own
     void* m_Provider = nullptr;
     void* m_Database = nullptr;

@@ -62,7 +62,7 @@ private:
     bool TrySetInitialTimingHint();
 
     HostDisplay* m_HostDisplay;
-    std::shared_ptr<GraphicsApi> m_GraphicsApi;
+    std::shared_ptr<platform::GraphicsApi> m_GraphicsApi;
     GraphicsClient m_Client;
     GraphicsFrame m_Frame;
     std::shared_ptr<DisplayState> m_State;

@@ -6,7 +6,7 @@
 namespace veyra::display {
 
 void* LoadGLFunction(const char* name) {
-    return LoadGLFunction(name, os::GLProcAddress, os::GLLibrarySymbol);
+    return LoadGLFunction(name, platform::os::GLProcAddress, platform::os::GLLibrarySymbol);
 }
 
 void* LoadGLFunction(const char* name, void* (*procAddress)(const char*),
@@ -24,10 +24,11 @@ void Load(Fn& entry, EyeBlitter::GLLoader load, const char* name) {
 
 }  // namespace
 
-EyeBlitter::EyeBlitter() : EyeBlitter(os::CurrentGLContext(), LoadGLFunction) {}
+EyeBlitter::EyeBlitter() : EyeBlitter(platform::os::CurrentGLContext(), LoadGLFunction) {}
 
 EyeBlitter::EyeBlitter(void* context, GLLoader load, ContextQuery current)
-    : m_Context(context), m_CurrentContext(current != nullptr ? current : os::CurrentGLContext) {
+    : m_Context(context),
+      m_CurrentContext(current != nullptr ? current : platform::os::CurrentGLContext) {
     if (m_Context == nullptr) {
         Log(kLogWarning, "[ML] no current GL context: eye texture blits are disabled\n");
         return;

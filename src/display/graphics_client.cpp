@@ -32,7 +32,7 @@ GraphicsClientOptions ClientOptionsFromDepthPrecision() {
 
 bool CreateGraphicsClient(uint32_t renderer, const GraphicsClientOptions* options,
                           GraphicsClient& client) {
-    std::shared_ptr<GraphicsApi> api = AcquireGraphicsApi();
+    std::shared_ptr<platform::GraphicsApi> api = platform::AcquireGraphicsApi();
     if (!IsOpenGLRenderer(renderer)) return false;
 
     // The vendor takes no GL context of ours: always the invalid handle.

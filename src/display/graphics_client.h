@@ -63,7 +63,7 @@ public:
     bool TryGetPerformanceInfo(PerformanceInfo* info) const;
     bool TrySetFrameTimingHint(uint32_t hint) const;
 
-    std::shared_ptr<GraphicsApi> m_Api;
+    std::shared_ptr<platform::GraphicsApi> m_Api;
     PlatformHandle m_Handle = kInvalidPlatformHandle;
     std::unique_ptr<EyeBlitter> m_Blitter;
     std::unique_ptr<HostLink> m_HostLink;

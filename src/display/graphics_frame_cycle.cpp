@@ -31,10 +31,10 @@ bool Signal(GraphicsClient& client, const GraphicsFrame& frame, uint32_t eye) {
 // The client's own table reference serves the call; a client without one
 // (never created) takes the process's table for it.
 bool TryAcquireFrame(GraphicsClient& client, GraphicsFrame& frame, PlatformResult& result) {
-    std::shared_ptr<GraphicsApi> fallback;
-    GraphicsApi* api = client.m_Api.get();
+    std::shared_ptr<platform::GraphicsApi> fallback;
+    platform::GraphicsApi* api = client.m_Api.get();
     if (api == nullptr) {
-        fallback = AcquireGraphicsApi();
+        fallback = platform::AcquireGraphicsApi();
         api = fallback.get();
     }
     const auto hint = static_cast<uint32_t>(g_FrameTimingHint.load(std::memory_order_relaxed));

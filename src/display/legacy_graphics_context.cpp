@@ -28,7 +28,7 @@ uint32_t AtMostTwo(uint32_t count) { return count < 2 ? count : 2; }
 
 }  // namespace
 
-LegacyGraphicsContext::LegacyGraphicsContext() : m_Api(AcquireGraphicsApi()) {
+LegacyGraphicsContext::LegacyGraphicsContext() : m_Api(platform::AcquireGraphicsApi()) {
     m_Frame.SetPassMode(kPassModeSignalOnly);
 }
 
@@ -62,7 +62,7 @@ bool LegacyGraphicsContext::TryAcquireFrame(const float* values, LegacyFrameInfo
     }
     PlatformResult result = kPlatformOk;
     if (!graphics::TryAcquireFrame(m_Client, m_Frame, result)) {
-        Log(kLogWarning, "[MagicLeap] begin_frame() retured: %s\n", ResultName(result));
+        Log(kLogWarning, "[MagicLeap] begin_frame() retured: %s\n", platform::ResultName(result));
     }
     info->acquired = result == kPlatformOk ? 1 : 0;
     if (result != kPlatformOk) return false;

@@ -41,7 +41,7 @@ private:
     RenderTargetsInfo m_RenderTargets{};
     GraphicsClient m_Client;
     GraphicsFrame m_Frame;
-    std::shared_ptr<GraphicsApi> m_Api;
+    std::shared_ptr<platform::GraphicsApi> m_Api;
 };
 
 }  // namespace veyra::display

@@ -42,7 +42,7 @@ bool ImageTrackingProvider::TryRegisterImage(const ReferenceImageRecord& record,
     const float longerSide = LargerSide(record);
     const TargetSettingsRecord settings{name, longerSide, 1, 0, {}};
     PlatformHandle target = kInvalidPlatformHandle;
-    PlatformResult result = Vendor([&](const ImageTrackerApi& api) {
+    PlatformResult result = Vendor([&](const platform::ImageTrackerApi& api) {
         return api.MLImageTrackerAddTargetFromArray(tracker, &settings, pixels, width, height,
                                                     kTargetPixelFormat, &target);
     });
@@ -112,7 +112,7 @@ bool ImageTrackingProvider::TrySetReferenceImageStationary(const Guid128& textur
 
 bool ImageTrackingProvider::TryUpdateTargetSettings(PlatformHandle tracker, PlatformHandle target,
                                                     const TargetSettingsRecord& settings) const {
-    return Vendor([&](const ImageTrackerApi& api) {
+    return Vendor([&](const platform::ImageTrackerApi& api) {
                return api.MLImageTrackerUpdateTargetSettings(tracker, target, &settings);
            }) == kPlatformOk;
 }

@@ -20,17 +20,18 @@ void DestroyProvider(void* object) {
 
 ImageTrackingProvider* ImageTrackingProvider::Create() {
     // The table first: taking it may throw, the construction below may not.
-    std::shared_ptr<ImageTrackerApi> api = AcquireImageTrackerApi();
+    std::shared_ptr<platform::ImageTrackerApi> api = platform::AcquireImageTrackerApi();
     void* block = perception::rco_create(sizeof(ImageTrackingProvider), 1, DestroyProvider);
     return block == nullptr ? nullptr : new (block) ImageTrackingProvider(std::move(api));
 }
 
-ImageTrackingProvider::ImageTrackingProvider(std::shared_ptr<ImageTrackerApi> api) noexcept
+ImageTrackingProvider::ImageTrackingProvider(
+    std::shared_ptr<platform::ImageTrackerApi> api) noexcept
     : m_Api(std::move(api)) {}
 
 ImageTrackingProvider::~ImageTrackingProvider() {
     const PlatformHandle tracker = TrackerHandle();
-    if (tracker != kInvalidPlatformHandle && Vendor([&](const ImageTrackerApi& api) {
+    if (tracker != kInvalidPlatformHandle && Vendor([&](const platform::ImageTrackerApi& api) {
                                                  return api.MLImageTrackerDestroy(tracker);
                                              }) != kPlatformOk) {
         Log(kLogError,
@@ -49,7 +50,7 @@ bool ImageTrackingProvider::TryCreateNativeTracker() {
         return false;
     }
     TrackerSettingsRecord settings{};
-    if (Vendor([&](const ImageTrackerApi& api) {
+    if (Vendor([&](const platform::ImageTrackerApi& api) {
             return api.MLImageTrackerInitSettings(&settings);
         }) != kPlatformOk) {
         Log(kLogError,
@@ -61,7 +62,7 @@ bool ImageTrackingProvider::TryCreateNativeTracker() {
     settings.limit = kTrackerTargetLimit;
     settings.enabled = 0;
     PlatformHandle handle = kInvalidPlatformHandle;
-    if (Vendor([&](const ImageTrackerApi& api) {
+    if (Vendor([&](const platform::ImageTrackerApi& api) {
             return api.MLImageTrackerCreate(&settings, &handle);
         }) != kPlatformOk) {
         Log(kLogError,
@@ -125,7 +126,7 @@ bool ImageTrackingProvider::UpdateTrackerSettings() {
             "valid.\n");
         return false;
     }
-    if (Vendor([&](const ImageTrackerApi& api) {
+    if (Vendor([&](const platform::ImageTrackerApi& api) {
             return api.MLImageTrackerUpdateSettings(tracker, &m_TrackerSettings);
         }) == kPlatformOk) {
         return true;

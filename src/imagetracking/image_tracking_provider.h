@@ -77,7 +77,7 @@ public:
     // A new provider holding one reference; null when out of memory.
     static ImageTrackingProvider* Create();
 
-    explicit ImageTrackingProvider(std::shared_ptr<ImageTrackerApi> api) noexcept;
+    explicit ImageTrackingProvider(std::shared_ptr<platform::ImageTrackerApi> api) noexcept;
     // Destroys the tracker and drops the database.
     virtual ~ImageTrackingProvider();
     ImageTrackingProvider(const ImageTrackingProvider&) = delete;
@@ -139,7 +139,7 @@ private:
     }
 
     std::atomic<PlatformHandle> m_TrackerHandle{kInvalidPlatformHandle};
-    std::shared_ptr<ImageTrackerApi> m_Api;
+    std::shared_ptr<platform::ImageTrackerApi> m_Api;
     std::vector<TrackedImage> m_TrackedImages;
     std::vector<NativeImageRecord> m_NativeRecords;
     TrackableIdSet m_ReportedIds;

@@ -55,7 +55,7 @@ bool ImageTrackingProvider::UpdateTrackedImage(TrackedImage& image,
     failure.kind = ImageUpdateFailure::kNone;
     image.trackingState = kImageNotTracked;
     ImageTargetResult result{};
-    if (Vendor([&](const ImageTrackerApi& api) {
+    if (Vendor([&](const platform::ImageTrackerApi& api) {
             return api.MLImageTrackerGetTargetResult(tracker, target, &result);
         }) != kPlatformOk) {
         failure.kind = ImageUpdateFailure::kStatus;
@@ -69,7 +69,7 @@ bool ImageTrackingProvider::UpdateTrackedImage(TrackedImage& image,
         return false;
     }
     ImageTargetStaticData data{};
-    if (Vendor([&](const ImageTrackerApi& api) {
+    if (Vendor([&](const platform::ImageTrackerApi& api) {
             return api.MLImageTrackerGetTargetStaticData(tracker, target, &data);
         }) != kPlatformOk) {
         failure.kind = ImageUpdateFailure::kStaticData;

@@ -59,7 +59,7 @@ const ControllerCallbacks kControllerCallbacks{
 
 }  // namespace
 
-ControllerDataSource::ControllerDataSource() : m_InputApi(AcquireInputApi()) {}
+ControllerDataSource::ControllerDataSource() : m_InputApi(platform::AcquireInputApi()) {}
 
 ControllerDataSource::~ControllerDataSource() {
     DestroyTracker();
@@ -75,7 +75,7 @@ bool ControllerDataSource::TryStartInputService() {
 }
 
 bool ControllerDataSource::CreateTracker() {
-    m_ControllerApi = AcquireControllerApi();
+    m_ControllerApi = platform::AcquireControllerApi();
     ControllerConfiguration configuration = CurrentControllerConfiguration();
     PlatformHandle tracker = kInvalidPlatformHandle;
     bool created = m_ControllerApi->MLControllerCreateEx(&configuration, &tracker) == kPlatformOk;

@@ -67,9 +67,9 @@ private:
     bool CreateTracker();
     void DestroyTracker();
 
-    std::shared_ptr<ControllerApi> m_ControllerApi;     // guarded by m_TrackerMutex
-    PlatformHandle m_Tracker = kInvalidPlatformHandle;  // guarded by m_TrackerMutex
-    std::shared_ptr<InputApi> m_InputApi;
+    std::shared_ptr<platform::ControllerApi> m_ControllerApi;  // guarded by m_TrackerMutex
+    PlatformHandle m_Tracker = kInvalidPlatformHandle;         // guarded by m_TrackerMutex
+    std::shared_ptr<platform::InputApi> m_InputApi;
     PlatformHandle m_Input = kInvalidPlatformHandle;
     mutable std::mutex m_TrackerMutex;
 };

@@ -7,7 +7,7 @@ namespace veyra::input {
 // The perception stack first, so perception outlives the tracker.
 EyeTrackingDataSource::EyeTrackingDataSource()
     : m_PerceptionStack(perception::AcquirePerceptionStack()) {
-    m_EyeTrackingApi = AcquireEyeTrackingApi();
+    m_EyeTrackingApi = platform::AcquireEyeTrackingApi();
 }
 
 EyeTrackingDataSource::~EyeTrackingDataSource() {

@@ -39,7 +39,7 @@ private:
     // either.
     bool TryCreateTracker();
 
-    std::shared_ptr<EyeTrackingApi> m_EyeTrackingApi;
+    std::shared_ptr<platform::EyeTrackingApi> m_EyeTrackingApi;
     PlatformHandle m_Tracker = kInvalidPlatformHandle;
     EyeTrackingStaticData m_StaticData{};
     std::shared_ptr<perception::PerceptionStack> m_PerceptionStack;

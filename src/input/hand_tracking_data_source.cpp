@@ -5,7 +5,7 @@ namespace veyra::input {
 // The perception stack first, so perception outlives the tracker.
 HandTrackingDataSource::HandTrackingDataSource()
     : m_PerceptionStack(perception::AcquirePerceptionStack()) {
-    m_HandTrackingApi = AcquireHandTrackingApi();
+    m_HandTrackingApi = platform::AcquireHandTrackingApi();
 }
 
 HandTrackingDataSource::~HandTrackingDataSource() {

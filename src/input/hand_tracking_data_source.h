@@ -34,7 +34,7 @@ private:
     // when the vendor refuses either.
     bool TryCreateTracker();
 
-    std::shared_ptr<HandTrackingApi> m_HandTrackingApi;
+    std::shared_ptr<platform::HandTrackingApi> m_HandTrackingApi;
     PlatformHandle m_Tracker = kInvalidPlatformHandle;
     std::shared_ptr<perception::PerceptionStack> m_PerceptionStack;
 };

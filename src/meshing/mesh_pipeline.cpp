@@ -16,7 +16,7 @@ namespace {
 // the copy throws; the handle is left at no handle.
 class RequestRelease {
 public:
-    RequestRelease(MeshingApi& api, PlatformHandle client, PlatformHandle& request)
+    RequestRelease(platform::MeshingApi& api, PlatformHandle client, PlatformHandle& request)
         : m_Api(api), m_Client(client), m_Request(request) {}
     ~RequestRelease() {
         m_Api.MLMeshingFreeResource(m_Client, &m_Request);
@@ -26,7 +26,7 @@ public:
     RequestRelease& operator=(const RequestRelease&) = delete;
 
 private:
-    MeshingApi& m_Api;
+    platform::MeshingApi& m_Api;
     PlatformHandle m_Client;
     PlatformHandle& m_Request;
 };

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <memory>
 
+namespace veyra::platform {
 struct MeshingApi;
+}  // namespace veyra::platform
 
 namespace veyra::meshing {
 
@@ -24,7 +26,7 @@ void Stop(uint64_t handle, void* userData);
 void Shutdown(uint64_t handle, void* userData);
 
 // Every entry the provider calls was found in the loaded library.
-bool IsCompleteMeshingApi(const MeshingApi& api);
+bool IsCompleteMeshingApi(const platform::MeshingApi& api);
 
 // The live provider, held; empty before Initialize and after Shutdown.
 std::shared_ptr<MeshingProvider> CurrentProvider();

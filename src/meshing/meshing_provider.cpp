@@ -16,7 +16,7 @@ double SteadySeconds() {
 
 }  // namespace
 
-MeshingProvider::MeshingProvider(std::shared_ptr<MeshingApi> api, HostMeshing* host)
+MeshingProvider::MeshingProvider(std::shared_ptr<platform::MeshingApi> api, HostMeshing* host)
     : m_Api(std::move(api)), m_Host(host), m_Clock(SteadySeconds) {}
 
 // Shutdown releases the vendor resources; at library unload the vendor's

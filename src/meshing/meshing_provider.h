@@ -38,7 +38,7 @@ public:
     // Seconds of a steady clock; replaceable for tests.
     using Clock = double (*)();
 
-    MeshingProvider(std::shared_ptr<MeshingApi> api, HostMeshing* host);
+    MeshingProvider(std::shared_ptr<platform::MeshingApi> api, HostMeshing* host);
     virtual ~MeshingProvider();
     MeshingProvider(const MeshingProvider&) = delete;
     MeshingProvider& operator=(const MeshingProvider&) = delete;
@@ -99,7 +99,7 @@ private:
     // No mesh-info or mesh request outstanding.
     bool IsIdle() const;
 
-    std::shared_ptr<MeshingApi> m_Api;
+    std::shared_ptr<platform::MeshingApi> m_Api;
     HostMeshing* m_Host;
     std::atomic<PlatformHandle> m_Client{kInvalidPlatformHandle};
     PlatformHandle m_InfoRequest = kInvalidPlatformHandle;

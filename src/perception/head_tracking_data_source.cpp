@@ -8,7 +8,7 @@ namespace veyra::perception {
 
 HeadTrackingDataSource::HeadTrackingDataSource() {
     m_PerceptionStack = AcquirePerceptionStack();
-    m_HeadTrackingApi = AcquireHeadTrackingApi();
+    m_HeadTrackingApi = platform::AcquireHeadTrackingApi();
 }
 
 HeadTrackingDataSource::~HeadTrackingDataSource() {
@@ -21,7 +21,7 @@ HeadTrackingDataSource::~HeadTrackingDataSource() {
 }
 
 bool HeadTrackingDataSource::TryCreateTracker() {
-    const HeadTrackingApi& api = *m_HeadTrackingApi;
+    const platform::HeadTrackingApi& api = *m_HeadTrackingApi;
     if (api.MLHeadTrackingCreate(&m_HeadTracker) != kPlatformOk) {
         Log(kLogError, "[HeadTrackingDataSource] Failed to create the headTracker!");
         return false;

@@ -64,7 +64,7 @@ private:
     // line, when the vendor refuses either.
     bool TryCreateTracker();
 
-    std::shared_ptr<HeadTrackingApi> m_HeadTrackingApi;
+    std::shared_ptr<platform::HeadTrackingApi> m_HeadTrackingApi;
     PlatformHandle m_HeadTracker = kInvalidPlatformHandle;
     FrameUid m_HeadFrame{};
     EyePoseStore m_EyePoses;

@@ -27,8 +27,8 @@ StackLifetimes& Lifetimes() {
 
 PerceptionStack::PerceptionStack() {
     // The perception table first: it outlives the snapshot table.
-    m_PerceptionApi = AcquirePerceptionApi();
-    m_SnapshotApi = AcquireSnapshotApi();
+    m_PerceptionApi = platform::AcquirePerceptionApi();
+    m_SnapshotApi = platform::AcquireSnapshotApi();
     StackLifetimes& lifetimes = Lifetimes();
     std::unique_lock<std::mutex> lock(lifetimes.mutex);
     lifetimes.ended.wait(lock, [&] { return lifetimes.alive == 0; });
@@ -55,7 +55,7 @@ std::shared_ptr<PerceptionStack> AcquirePerceptionStack() {
     return g_PerceptionStackCache.LockOrCreate([] {
         auto stack = std::make_shared<PerceptionStack>();
         PerceptionSettings settings{};
-        const PerceptionApi& api = *stack->m_PerceptionApi;
+        const platform::PerceptionApi& api = *stack->m_PerceptionApi;
         if (api.MLPerceptionInitSettings(&settings) != kPlatformOk ||
             api.MLPerceptionStartup(&settings) != kPlatformOk) {
             stack.reset();  // the teardown shuts perception down again
@@ -67,7 +67,7 @@ std::shared_ptr<PerceptionStack> AcquirePerceptionStack() {
 bool TryAcquireSnapshot(const std::shared_ptr<PerceptionStack>& stack, uint32_t frame) {
     if (!stack || !stack->m_PerceptionApi) return false;
     std::lock_guard<std::mutex> guard(stack->m_SnapshotMutex);
-    const PerceptionApi& api = *stack->m_PerceptionApi;
+    const platform::PerceptionApi& api = *stack->m_PerceptionApi;
     if (stack->m_Snapshot != nullptr) {
         if (stack->m_SnapshotFrame == frame) return true;
         api.MLPerceptionReleaseSnapshot(stack->m_Snapshot);

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <type_traits>
 
+namespace veyra::platform {
+
 namespace {
 
 // The fallback of every entry: ignores its arguments and reports
@@ -60,3 +62,5 @@ void WipeTable(Table* table) {
     }
 
 VEYRA_API_TABLES(VEYRA_DEFINE_API_TABLE)
+
+}  // namespace veyra::platform

@@ -12,6 +12,7 @@
 
 using namespace veyra;
 using namespace veyra::meshing;
+using namespace veyra::platform;
 
 namespace {
 

@@ -32,4 +32,4 @@ WeakCache<display::DisplayState> display::g_DisplayStateCache;
 input::EyeTrackerHolder input::g_EyeTrackerCommandHolder;
 input::FeatureIndexTables input::g_FeatureIndices{};
 imagetracking::ScratchArena imagetracking::g_ScratchArena;
-ApiTableCaches g_ApiTableCaches;
+platform::ApiTableCaches platform::g_ApiTableCaches;
