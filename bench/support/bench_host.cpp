@@ -8,6 +8,7 @@
 #include "core/host_display_records.h"
 
 using namespace veyra::platform;
+using namespace veyra;
 
 namespace bench_host {
 

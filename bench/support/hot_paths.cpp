@@ -23,13 +23,13 @@
 #include "simdevice/input_control.h"
 #include "support/input_test_host.h"
 
-using namespace veyra;
-using namespace veyra::input;
-using namespace veyra::meshing;
 using namespace veyra::display;
 using namespace veyra::imagetracking;
+using namespace veyra::input;
+using namespace veyra::meshing;
 using namespace veyra::perception;
 using namespace veyra::platform;
+using namespace veyra;
 
 const char* const kFrameParameterNames[] = {
     "SurfaceScale",  "FarClipDistance",       "NearClipDistance",   "MinNearClipDistance",

@@ -11,6 +11,8 @@
 #include <memory>
 #include <mutex>
 
+namespace veyra {
+
 template <typename T>
 class WeakCache {
 public:
@@ -36,3 +38,5 @@ private:
     mutable std::mutex m_Mutex;
     std::weak_ptr<T> m_Object;
 };
+
+}  // namespace veyra

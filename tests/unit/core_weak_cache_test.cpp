@@ -6,6 +6,8 @@
 
 #include "core/weak_cache.h"
 
+using namespace veyra;
+
 namespace {
 
 struct Counted {

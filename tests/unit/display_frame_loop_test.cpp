@@ -21,9 +21,9 @@
 #include "simdevice/perception_control.h"
 #include "support/allocation_counter.h"
 
-using namespace veyra;
 using namespace veyra::display;
 using namespace veyra::perception;
+using namespace veyra;
 
 namespace {
 

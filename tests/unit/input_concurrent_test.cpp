@@ -10,8 +10,8 @@
 #include "input/controller_data_source.h"
 #include "support/input_fixture.h"
 
-using namespace veyra;
 using namespace veyra::input;
+using namespace veyra;
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "simdevice/perception_control.h"
 #include "support/input_fixture.h"
 
-using namespace veyra;
 using namespace veyra::input;
+using namespace veyra;
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "simdevice/control.h"
 #include "support/scoped_directory.h"
 
-using namespace veyra;
 using namespace veyra::meshing;
 using namespace veyra::platform;
+using namespace veyra;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // before any entry point runs; destroyed bottom to top at unload. Destroying
 // a cache gives up its weak reference only; destroying a holder drops its
 // reference, which may tear its object down. Each subsystem declares its own
-// objects; only their definitions are gathered here.
+// objects, in its own namespace; only their definitions are gathered here.
 #include "display/display_state.h"
 #include "display/render_parameter_store.h"
 #include "gestures/gesture_state.h"
@@ -17,7 +17,7 @@
 #include "perception/perception_stack.h"
 #include "platform/api_table_caches.h"
 
-using namespace veyra;
+namespace veyra {
 
 input::EyeTrackerHolder input::g_EyeTrackerExportHolder;
 display::RenderParameterStore display::g_RenderParameters;
@@ -33,3 +33,5 @@ input::EyeTrackerHolder input::g_EyeTrackerCommandHolder;
 input::FeatureIndexTables input::g_FeatureIndices{};
 imagetracking::ScratchArena imagetracking::g_ScratchArena;
 platform::ApiTableCaches platform::g_ApiTableCaches;
+
+}  // namespace veyra
