@@ -58,7 +58,7 @@ void DisplayState::FillCullingPass(const perception::EyePoses* poses, ClipPlanes
 }
 
 std::shared_ptr<DisplayState> AcquireDisplayState() {
-    return g_DisplayStateCache.LockOrCreate([] { return std::make_shared<DisplayState>(); });
+    return g_DisplayStateCache.FindOrCreate([] { return std::make_shared<DisplayState>(); });
 }
 
 }  // namespace veyra::display

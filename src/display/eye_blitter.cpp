@@ -18,7 +18,7 @@ void* LoadGLFunction(const char* name, void* (*procAddress)(const char*),
 namespace {
 
 template <typename Fn>
-void Load(Fn& entry, EyeBlitter::GLLoader load, const char* name) {
+void LoadEntry(Fn& entry, EyeBlitter::GLLoader load, const char* name) {
     entry = reinterpret_cast<Fn>(load(name));
 }
 
@@ -33,16 +33,16 @@ EyeBlitter::EyeBlitter(void* context, GLLoader load, ContextQuery current)
         Log(kLogWarning, "[ML] no current GL context: eye texture blits are disabled\n");
         return;
     }
-    Load(m_BindFramebuffer, load, "glBindFramebuffer");
-    Load(m_BindTexture, load, "glBindTexture");
-    Load(m_BlitFramebuffer, load, "glBlitFramebuffer");
-    Load(m_CheckFramebufferStatus, load, "glCheckFramebufferStatus");
-    Load(m_DeleteFramebuffers, load, "glDeleteFramebuffers");
-    Load(m_FramebufferTexture, load, "glFramebufferTexture");
-    Load(m_FramebufferTextureLayer, load, "glFramebufferTextureLayer");
-    Load(m_GenFramebuffers, load, "glGenFramebuffers");
-    Load(m_GetTexLevelParameterfv, load, "glGetTexLevelParamaeterfv");  // misspelt on purpose
-    Load(m_GetTexLevelParameteriv, load, "glGetTexLevelParameteriv");
+    LoadEntry(m_BindFramebuffer, load, "glBindFramebuffer");
+    LoadEntry(m_BindTexture, load, "glBindTexture");
+    LoadEntry(m_BlitFramebuffer, load, "glBlitFramebuffer");
+    LoadEntry(m_CheckFramebufferStatus, load, "glCheckFramebufferStatus");
+    LoadEntry(m_DeleteFramebuffers, load, "glDeleteFramebuffers");
+    LoadEntry(m_FramebufferTexture, load, "glFramebufferTexture");
+    LoadEntry(m_FramebufferTextureLayer, load, "glFramebufferTextureLayer");
+    LoadEntry(m_GenFramebuffers, load, "glGenFramebuffers");
+    LoadEntry(m_GetTexLevelParameterfv, load, "glGetTexLevelParamaeterfv");  // misspelt on purpose
+    LoadEntry(m_GetTexLevelParameteriv, load, "glGetTexLevelParameteriv");
     if (m_GenFramebuffers == nullptr) return;
     m_GenFramebuffers(1, &m_ReadFramebuffer);
     m_GenFramebuffers(1, &m_DrawFramebuffer);

@@ -27,6 +27,10 @@ static_assert(offsetof(Guid128, second) == 8);
 
 namespace veyra::imagetracking {
 
+// A 64-bit half of an id as the log lines' %lx prints it (its low 32 bits
+// where long is 32 bits wide).
+inline unsigned long LogHalf(uint64_t half) { return static_cast<unsigned long>(half); }
+
 inline uint64_t Fnv1a64(const unsigned char* bytes, size_t count) {
     uint64_t hash = 0xcbf29ce484222325ull;
     for (size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3ull;

@@ -6,14 +6,6 @@
 
 namespace veyra::imagetracking {
 
-namespace {
-
-// The two halves of a 128-bit id, as the log lines print them.
-unsigned long FirstHalf(const Guid128& id) { return static_cast<unsigned long>(id.first); }
-unsigned long SecondHalf(const Guid128& id) { return static_cast<unsigned long>(id.second); }
-
-}  // namespace
-
 bool ImageTrackingProvider::TryRegisterImage(const ReferenceImageRecord& record, const void* pixels,
                                              uint32_t width, uint32_t height, const char* name) {
     const PlatformHandle tracker = TrackerHandle();
@@ -79,7 +71,7 @@ bool ImageTrackingProvider::TrySetReferenceImageStationary(const Guid128& textur
             "ImageTrackingProvider::TrySetReferenceImageStationary(): Unable to find image "
             "settings for image with textureGuid <%lx-%lx>, the add image job may not have "
             "completed yet or failed to add the image.\n",
-            FirstHalf(textureGuid), SecondHalf(textureGuid));
+            LogHalf(textureGuid.first), LogHalf(textureGuid.second));
         return false;
     }
     // Entries are never removed, and nodes stay put: the reference outlives
@@ -95,7 +87,7 @@ bool ImageTrackingProvider::TrySetReferenceImageStationary(const Guid128& textur
     }
     // An image of the current database is tracking: the vendor takes the
     // change first, and only then is it remembered.
-    const TargetSettingsRecord settings = image.Settings(request, 1);
+    const TargetSettingsRecord settings = image.TargetSettings(request, 1);
     const PlatformHandle target = image.target;
     guard.unlock();
     if (!TryUpdateTargetSettings(TrackerHandle(), target, settings)) {

@@ -62,7 +62,7 @@ struct RegisteredImage {
 
     // The vendor's settings record of this target; the name stays valid for
     // as long as the entry (entries are never removed or renamed).
-    TargetSettingsRecord Settings(uint8_t stationaryFlag, uint8_t enabled) const {
+    TargetSettingsRecord TargetSettings(uint8_t stationaryFlag, uint8_t enabled) const {
         return TargetSettingsRecord{name.c_str(), longerSide, stationaryFlag, enabled, {}};
     }
 };

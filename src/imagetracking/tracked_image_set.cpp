@@ -44,7 +44,7 @@ void ImageTrackingProvider::DeactivateTrackedImages() {
         const auto found = m_RegisteredImages.find(Guid128::FromBytes(record.textureGuid));
         if (found == m_RegisteredImages.end()) continue;
         const RegisteredImage& image = found->second;
-        const TargetSettingsRecord settings = image.Settings(image.stationary, 0);
+        const TargetSettingsRecord settings = image.TargetSettings(image.stationary, 0);
         const PlatformHandle target = image.target;
         guard.unlock();
         if (!TryUpdateTargetSettings(tracker, target, settings)) {
@@ -111,12 +111,12 @@ bool ImageTrackingProvider::TryActivateImage(ImageDatabase& database, uint32_t i
         Log(kLogError,
             "ImageTrackingProvider::UpdateTrackedImageSetIfNecessary(): The image with "
             "textureGuid: {%lx, %lx} has not been registered with the provider yet.\n",
-            static_cast<unsigned long>(texture.first), static_cast<unsigned long>(texture.second));
+            LogHalf(texture.first), LogHalf(texture.second));
         return false;
     }
     RegisteredImage& image = found->second;
     image.longerSide = LargerSide(record);
-    const TargetSettingsRecord settings = image.Settings(image.stationary, 1);
+    const TargetSettingsRecord settings = image.TargetSettings(image.stationary, 1);
     const PlatformHandle target = image.target;
     guard.unlock();
     if (!TryUpdateTargetSettings(tracker, target, settings)) {

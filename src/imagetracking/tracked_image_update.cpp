@@ -42,8 +42,6 @@ bool Finite(const Pose& pose) {
     return sum == 0.0f;
 }
 
-unsigned long Half(uint64_t value) { return static_cast<unsigned long>(value); }
-
 }  // namespace
 
 bool ImageTrackingProvider::UpdateTrackedImage(TrackedImage& image,
@@ -102,14 +100,14 @@ void ImageTrackingProvider::LogUpdateFailure(const TrackedImage& image,
                 "ImageTrackingProvider::UpdateTrackedImage(): Tracking status of image with "
                 "sourceImageGuid { %lx%lx } failed due to internal device error.  See above for "
                 "more details.\n",
-                Half(source.first), Half(source.second));
+                LogHalf(source.first), LogHalf(source.second));
             break;
         case ImageUpdateFailure::kStaticData:
             Log(kLogError,
                 "ImageTrackingProvider::UpdateTrackedImage(): Unable to get coordinate frame "
                 "unique identifier for image with sourceImageGuid { %lx%lx } due to internal "
                 "device error.  See above for more details.\n",
-                Half(source.first), Half(source.second));
+                LogHalf(source.first), LogHalf(source.second));
             break;
         case ImageUpdateFailure::kPose:
             if (failure.lookupResult != kPlatformOk) {
@@ -120,8 +118,8 @@ void ImageTrackingProvider::LogUpdateFailure(const TrackedImage& image,
                 "ImageTrackingProvider::UpdateTrackedImage(): Unable to get pose for image with "
                 "sourceImageGuid { %lx%lx } with coordinate frame unique identifier { %lx%lx } due "
                 "to internal device error.  See above for more details.\n",
-                Half(source.first), Half(source.second), Half(failure.frame.first),
-                Half(failure.frame.second));
+                LogHalf(source.first), LogHalf(source.second), LogHalf(failure.frame.first),
+                LogHalf(failure.frame.second));
             break;
         default: break;
     }

@@ -143,14 +143,14 @@ bool ControllerDataSource::StartFeedbackPatternEffectLED(uint8_t id, uint32_t ef
 }
 
 ControllerSourceRef AcquireControllerDataSource() {
-    return g_ControllerDataSourceCache.LockOrCreate([] {
+    return g_ControllerDataSourceCache.FindOrCreate([] {
         auto source = std::make_shared<ControllerDataSource>();
         if (!source->TryStartInputService()) return ControllerSourceRef();
         return source;
     });
 }
 
-ControllerSourceRef FindControllerDataSource() { return g_ControllerDataSourceCache.Lock(); }
+ControllerSourceRef FindControllerDataSource() { return g_ControllerDataSourceCache.Find(); }
 
 int32_t AddButtonListener(const ControllerSourceRef& source, ButtonListeners::Listener listener) {
     return source ? source->m_ButtonListeners.Add(std::move(listener)) : -1;

@@ -48,7 +48,7 @@ bool EyeTrackingDataSource::TryCreateTracker() {
 }
 
 std::shared_ptr<EyeTrackingDataSource> AcquireEyeTrackingDataSource() {
-    return g_EyeTrackingDataSourceCache.LockOrCreate([] {
+    return g_EyeTrackingDataSourceCache.FindOrCreate([] {
         auto source = std::make_shared<EyeTrackingDataSource>();
         if (!source->TryCreateTracker()) return std::shared_ptr<EyeTrackingDataSource>();
         return source;
@@ -56,7 +56,7 @@ std::shared_ptr<EyeTrackingDataSource> AcquireEyeTrackingDataSource() {
 }
 
 std::shared_ptr<EyeTrackingDataSource> FindEyeTrackingDataSource() {
-    return g_EyeTrackingDataSourceCache.Lock();
+    return g_EyeTrackingDataSourceCache.Find();
 }
 
 void EyeTrackerHolder::SetActive(bool active) {

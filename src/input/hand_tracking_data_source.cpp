@@ -42,7 +42,7 @@ bool HandTrackingDataSource::TryCreateTracker() {
 }
 
 std::shared_ptr<HandTrackingDataSource> AcquireHandTrackingDataSource() {
-    return g_HandTrackingDataSourceCache.LockOrCreate([] {
+    return g_HandTrackingDataSourceCache.FindOrCreate([] {
         auto source = std::make_shared<HandTrackingDataSource>();
         if (!source->TryCreateTracker()) return std::shared_ptr<HandTrackingDataSource>();
         return source;
@@ -50,7 +50,7 @@ std::shared_ptr<HandTrackingDataSource> AcquireHandTrackingDataSource() {
 }
 
 std::shared_ptr<HandTrackingDataSource> FindHandTrackingDataSource() {
-    return g_HandTrackingDataSourceCache.Lock();
+    return g_HandTrackingDataSourceCache.Find();
 }
 
 bool ConfigureHandTracking(const HandTrackingConfiguration& configuration) {

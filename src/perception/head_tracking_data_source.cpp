@@ -36,7 +36,7 @@ bool HeadTrackingDataSource::TryCreateTracker() {
 // A source whose tracker could not start is dropped at once (its destructor
 // destroys what was created), so the cache only ever keeps a working one.
 std::shared_ptr<HeadTrackingDataSource> AcquireHeadTrackingDataSource() {
-    return g_HeadTrackingDataSourceCache.LockOrCreate([] {
+    return g_HeadTrackingDataSourceCache.FindOrCreate([] {
         auto source = std::make_shared<HeadTrackingDataSource>();
         if (!source->TryCreateTracker()) source.reset();
         return source;
@@ -44,7 +44,7 @@ std::shared_ptr<HeadTrackingDataSource> AcquireHeadTrackingDataSource() {
 }
 
 std::shared_ptr<HeadTrackingDataSource> FindHeadTrackingDataSource() {
-    return g_HeadTrackingDataSourceCache.Lock();
+    return g_HeadTrackingDataSourceCache.Find();
 }
 
 bool TryGetHeadPose(std::shared_ptr<HeadTrackingDataSource> source, Pose* pose) {

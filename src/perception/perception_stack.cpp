@@ -52,7 +52,7 @@ PerceptionStack::~PerceptionStack() {
 }
 
 std::shared_ptr<PerceptionStack> AcquirePerceptionStack() {
-    return g_PerceptionStackCache.LockOrCreate([] {
+    return g_PerceptionStackCache.FindOrCreate([] {
         auto stack = std::make_shared<PerceptionStack>();
         PerceptionSettings settings{};
         const platform::PerceptionApi& api = *stack->m_PerceptionApi;

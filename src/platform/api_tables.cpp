@@ -50,7 +50,7 @@ void WipeTable(Table* table) {
 
 #define VEYRA_DEFINE_API_TABLE(Table, library, LIST)                     \
     std::shared_ptr<Table> Acquire##Table() {                            \
-        return g_ApiTableCaches.Table##Cache.LockOrCreate([] {           \
+        return g_ApiTableCaches.Table##Cache.FindOrCreate([] {           \
             std::shared_ptr<Table> table(new Table{}, WipeTable<Table>); \
             LIST(VEYRA_STUB_ENTRY)                                       \
             table->module = LoadPlatformLibrary(library);                \
