@@ -2,9 +2,9 @@
 #include <cstring>
 
 #include "meshing_state.h"
-#include "platform/platform_types.h"
 #include "simdevice/meshing_hooks.h"
 #include "simdevice/vendor_hooks.h"
+#include "vendor_records.h"
 
 namespace sim {
 
