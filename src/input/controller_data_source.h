@@ -41,7 +41,7 @@ public:
     // false when the vendor refuses either.
     bool TryStartInputService();
 
-    // The tracker, under m_TrackerMutex.
+    // Whether a tracker exists.
     bool IsTrackerActive() const;
     // The tracker destroyed and created again with the configuration in
     // force; true when the new one exists.
@@ -85,8 +85,8 @@ ControllerSourceRef AcquireControllerDataSource();
 // The live source or empty; never creates one.
 ControllerSourceRef FindControllerDataSource();
 
-// The operations below take the source by reference and do nothing for an
-// empty one: -1, false, or no effect.
+// The operations below act on the source given, an empty one included: they
+// then do nothing and give -1 or false.
 // -1 with an empty source (the listener is dropped).
 int32_t AddButtonListener(const ControllerSourceRef& source, ButtonListeners::Listener listener);
 int32_t AddConnectionListener(const ControllerSourceRef& source,

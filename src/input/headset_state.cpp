@@ -119,8 +119,9 @@ void InputProvider::ReportHeadTracking(void* state) {
     host.SetAxis1D(state, index[kHeadConfidence], tracking.confidence);
 }
 
-// The map events tell the host when its tracking origin moved: a new session
-// at once (and once more below), a recovery after a loss or an untracked mode.
+// The map events tell the host when its tracking origin moved: a recovery
+// after a loss or an untracked mode is reported once, a new session twice
+// (at once, then with the others).
 void InputProvider::ReportTrackingOriginUpdates() {
     uint64_t events = 0;
     if (!perception::GetMapEvents(m_HeadSource, &events)) return;
