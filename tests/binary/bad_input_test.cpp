@@ -11,6 +11,7 @@
 #include "core/host_meshing_records.h"
 #include "display/display_exports.h"
 #include "gestures/gesture_exports.h"
+#include "host_records.h"
 #include "imagetracking_fixture.h"
 #include "input/input_exports.h"
 #include "meshing/meshing_exports.h"
@@ -25,36 +26,25 @@ struct Case {
     std::function<void()> run;
 };
 
-class BadInputTest : public ImageTrackingBinaryTest {
-protected:
-    const LifecycleProvider* Lifecycle(const char* id) const {
-        for (const auto& registration : m_Host->LifecycleRegistrations()) {
-            if (registration.id == id) return registration.provider;
-        }
-        return nullptr;
-    }
-    template <typename Record>
-    const Record* Registered(veyrahost::HostInterface via) const {
-        for (const auto& registration : m_Host->ProviderRegistrations()) {
-            if (registration.via == via) return static_cast<const Record*>(registration.callbacks);
-        }
-        return nullptr;
-    }
-};
+class BadInputTest : public ImageTrackingBinaryTest {};
 
 TEST_F(BadInputTest, NullsZeroCountsAndUnknownCodesGiveDefinedResults) {
     LoadExports();
     veyrahost::GraphicsThread graphics;
-    const LifecycleProvider* lifecycles[] = {
-        Lifecycle("MagicLeap-Display"), Lifecycle("MagicLeap-Input"), Lifecycle("MagicLeap-Mesh")};
+    const LifecycleProvider* lifecycles[] = {FindLifecycle(*m_Host, "MagicLeap-Display"),
+                                             FindLifecycle(*m_Host, "MagicLeap-Input"),
+                                             FindLifecycle(*m_Host, "MagicLeap-Mesh")};
     for (const LifecycleProvider* lifecycle : lifecycles) {
         ASSERT_NE(lifecycle, nullptr);
         ASSERT_EQ(lifecycle->Initialize(kHandle, lifecycle->userData), 0);
         ASSERT_EQ(lifecycle->Start(kHandle, lifecycle->userData), 0);
     }
-    const auto* display = Registered<GraphicsThreadProvider>(veyrahost::HostInterface::Display);
-    const auto* input = Registered<InputProviderCallbacks>(veyrahost::HostInterface::Input);
-    const auto* meshing = Registered<MeshProviderCallbacks>(veyrahost::HostInterface::Meshing);
+    const auto* display =
+        LastRegistered<GraphicsThreadProvider>(*m_Host, veyrahost::HostInterface::Display);
+    const auto* input =
+        LastRegistered<InputProviderCallbacks>(*m_Host, veyrahost::HostInterface::Input);
+    const auto* meshing =
+        LastRegistered<MeshProviderCallbacks>(*m_Host, veyrahost::HostInterface::Meshing);
     ASSERT_NE(display, nullptr);
     ASSERT_NE(input, nullptr);
     ASSERT_NE(meshing, nullptr);

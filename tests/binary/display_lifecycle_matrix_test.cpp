@@ -5,6 +5,7 @@
 // render parameters are set and read back.
 #include "core/host_display_records.h"
 #include "display/display_exports.h"
+#include "host_records.h"
 #include "lifecycle_matrix.h"
 #include "plugin_fixture.h"
 #include "simdevice/graphics_control.h"
@@ -21,9 +22,7 @@ class DisplaySubject : public lifecycle::Subject {
 public:
     DisplaySubject(veyrahost::HostSimulator& host, veyrahost::GraphicsThread& thread)
         : m_Host(host), m_Thread(thread) {
-        for (const auto& registration : host.LifecycleRegistrations()) {
-            if (registration.id == "MagicLeap-Display") m_Lifecycle = registration.provider;
-        }
+        m_Lifecycle = FindLifecycle(host, "MagicLeap-Display");
         // The record the host keeps, learnt from one Initialize.
         if (m_Lifecycle == nullptr) return;
         m_Lifecycle->Initialize(kHandle, m_Lifecycle->userData);
@@ -112,13 +111,7 @@ private:
         return count;
     }
     const GraphicsThreadProvider* LastRegisteredRecord() const {
-        const GraphicsThreadProvider* record = nullptr;
-        for (const auto& registration : m_Host.ProviderRegistrations()) {
-            if (registration.via == veyrahost::HostInterface::Display) {
-                record = static_cast<const GraphicsThreadProvider*>(registration.callbacks);
-            }
-        }
-        return record;
+        return LastRegistered<GraphicsThreadProvider>(m_Host, veyrahost::HostInterface::Display);
     }
 
     veyrahost::HostSimulator& m_Host;

@@ -17,6 +17,7 @@
 #include "core/host_display_records.h"
 #include "display/display_exports.h"
 #include "gestures/gesture_exports.h"
+#include "host_records.h"
 #include "imagetracking_fixture.h"
 #include "input/input_exports.h"
 #include "meshing/meshing_exports.h"
@@ -37,23 +38,7 @@ constexpr uint64_t kDisplayHandle = 0xD15;
 constexpr uint64_t kMeshHandle = 0x3E;
 constexpr int kTextures = 8;
 
-class ExportsStress : public ImageTrackingBinaryTest {
-protected:
-    const LifecycleProvider* Lifecycle(const char* id) const {
-        for (const auto& registration : m_Host->LifecycleRegistrations()) {
-            if (registration.id == id) return registration.provider;
-        }
-        return nullptr;
-    }
-    const GraphicsThreadProvider* DisplayRecord() const {
-        for (const auto& registration : m_Host->ProviderRegistrations()) {
-            if (registration.via == veyrahost::HostInterface::Display) {
-                return static_cast<const GraphicsThreadProvider*>(registration.callbacks);
-            }
-        }
-        return nullptr;
-    }
-};
+class ExportsStress : public ImageTrackingBinaryTest {};
 
 TEST_F(ExportsStress, ConcurrentExportsBesideTheFrameLoop) {
     LoadExports();
@@ -89,12 +74,13 @@ TEST_F(ExportsStress, ConcurrentExportsBesideTheFrameLoop) {
 
     // The three providers, started; the graphics client on its thread.
     veyrahost::GraphicsThread graphics;
-    const LifecycleProvider* display = Lifecycle("MagicLeap-Display");
-    const LifecycleProvider* meshing = Lifecycle("MagicLeap-Mesh");
+    const LifecycleProvider* display = FindLifecycle(*m_Host, "MagicLeap-Display");
+    const LifecycleProvider* meshing = FindLifecycle(*m_Host, "MagicLeap-Mesh");
     ASSERT_NE(display, nullptr);
     ASSERT_NE(meshing, nullptr);
     ASSERT_EQ(display->Initialize(kDisplayHandle, display->userData), 0);
-    const GraphicsThreadProvider* frames = DisplayRecord();
+    const GraphicsThreadProvider* frames =
+        LastRegistered<GraphicsThreadProvider>(*m_Host, veyrahost::HostInterface::Display);
     ASSERT_NE(frames, nullptr);
     int32_t started = 1;
     graphics.Run([&] {

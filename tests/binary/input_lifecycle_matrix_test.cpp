@@ -5,6 +5,7 @@
 // with the provider's state.
 #include <set>
 
+#include "host_records.h"
 #include "input/input_exports.h"
 #include "lifecycle_matrix.h"
 #include "plugin_fixture.h"
@@ -22,16 +23,10 @@ constexpr uint32_t kHeadset = 2;
 class InputSubject : public lifecycle::Subject {
 public:
     explicit InputSubject(veyrahost::HostSimulator& host) : m_Host(host) {
-        for (const auto& registration : host.LifecycleRegistrations()) {
-            if (registration.id == "MagicLeap-Input") m_Lifecycle = registration.provider;
-        }
+        m_Lifecycle = FindLifecycle(host, "MagicLeap-Input");
         if (m_Lifecycle == nullptr) return;
         m_Lifecycle->Initialize(kHandle, m_Lifecycle->userData);
-        for (const auto& registration : host.ProviderRegistrations()) {
-            if (registration.via == veyrahost::HostInterface::Input) {
-                m_Record = static_cast<const InputProviderCallbacks*>(registration.callbacks);
-            }
-        }
+        m_Record = LastRegistered<InputProviderCallbacks>(host, veyrahost::HostInterface::Input);
         m_Lifecycle->Shutdown(kHandle, m_Lifecycle->userData);
     }
     bool Ready() const { return m_Lifecycle != nullptr && m_Record != nullptr; }

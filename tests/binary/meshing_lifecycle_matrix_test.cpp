@@ -5,6 +5,7 @@
 // lifecycle handlers are compared with the provider's state.
 #include <atomic>
 
+#include "host_records.h"
 #include "lifecycle_matrix.h"
 #include "meshing/meshing_exports.h"
 #include "plugin_fixture.h"
@@ -25,9 +26,7 @@ void CountStopped() { ++g_Stopped; }
 class MeshingSubject : public lifecycle::Subject {
 public:
     explicit MeshingSubject(veyrahost::HostSimulator& host) : m_Host(host) {
-        for (const auto& registration : host.LifecycleRegistrations()) {
-            if (registration.id == "MagicLeap-Mesh") m_Lifecycle = registration.provider;
-        }
+        m_Lifecycle = FindLifecycle(host, "MagicLeap-Mesh");
         if (m_Lifecycle == nullptr) return;
         m_Lifecycle->Initialize(kHandle, m_Lifecycle->userData);
         m_Client = std::make_unique<veyrahost::MeshingClient>(host);
