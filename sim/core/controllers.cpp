@@ -12,12 +12,12 @@
 #include "device.h"
 #include "frames.h"
 #include "handles.h"
-#include "input/controller_records.h"
 #include "input_service.h"
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
 #include "simdevice/input_hooks.h"
 #include "simdevice/vendor_hooks.h"
+#include "vendor_records.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "device.h"
 #include "frames.h"
 #include "handles.h"
-#include "input/hand_tracking_records.h"
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
 #include "simdevice/input_hooks.h"
 #include "simdevice/vendor_hooks.h"
+#include "vendor_records.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include <thread>
 #include <vector>
 
-#include "input/controller_records.h"
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
 #include "simdevice/input_hooks.h"
 #include "simdevice/vendor_hooks.h"
+#include "vendor_records.h"
 
 namespace sim {
 

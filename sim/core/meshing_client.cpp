@@ -3,9 +3,9 @@
 
 #include "handles.h"
 #include "meshing_state.h"
-#include "platform/platform_types.h"
 #include "simdevice/meshing_hooks.h"
 #include "simdevice/vendor_hooks.h"
+#include "vendor_records.h"
 
 namespace sim {
 

@@ -6,19 +6,41 @@
 #include <string>
 #include <vector>
 
-#include "core/host_display_records.h"
-#include "core/host_input_records.h"
-#include "core/host_meshing_records.h"
 #include "display/display_exports.h"
 #include "gestures/gesture_exports.h"
 #include "host_records.h"
 #include "imagetracking_fixture.h"
 #include "input/input_exports.h"
 #include "meshing/meshing_exports.h"
+#include "simdevice/vendor/controller_records.h"
+#include "simdevice/vendor/conventions.h"
+#include "veyrahost/boundary/display_records.h"
+#include "veyrahost/boundary/input_records.h"
+#include "veyrahost/boundary/meshing_records.h"
+#include "veyrahost/boundary/pose.h"
 #include "veyrahost/graphics_thread.h"
 
 namespace {
 
+using simdevice::vendor::FrameUid;
+using veyrahost::FrameHints;
+using veyrahost::GraphicsThreadProvider;
+using veyrahost::GraphicsThreadStartRecord;
+using veyrahost::LifecycleProvider;
+using veyrahost::MeshId;
+using veyrahost::MeshInfo;
+using veyrahost::NextFrameDesc;
+using veyrahost::Pose;
+using TryGetPose = uint8_t(const FrameUid*, Pose*);
+using TryGetTaggedPose = uint8_t(const FrameUid*, const char*, Pose*);
+using AcquireConfidence = const float*(const MeshId*, uint32_t*);
+using ReleaseConfidence = void(const MeshId*);
+using veyrahost::InputProviderCallbacks;
+using veyrahost::MeshProviderCallbacks;
+using ControllerConfigurationOut = void(simdevice::vendor::ControllerConfiguration*);
+using ControllerConfigurationIn = void(const simdevice::vendor::ControllerConfiguration*);
+using UpdateSettings = void(const veyrahost::MeshingSettingsRecord*);
+using SetStationary = uint8_t(void*, const veyrahost::Guid128*, uint8_t);
 constexpr uint64_t kHandle = 0xBAD;
 
 struct Case {
@@ -58,10 +80,12 @@ TEST_F(BadInputTest, NullsZeroCountsAndUnknownCodesGiveDefinedResults) {
          [&] {
              Pose pose{};
              const FrameUid unknown{0x1234, 0x5678};
-             EXPECT_EQ(PLUGIN_EXPORT(Veyra_TryGetPose)(nullptr, &pose), 0);
-             EXPECT_EQ(PLUGIN_EXPORT(Veyra_TryGetPose)(&unknown, nullptr), 0);
-             EXPECT_EQ(PLUGIN_EXPORT(Veyra_TryGetPose)(&unknown, &pose), 0);
-             EXPECT_EQ(PLUGIN_EXPORT(Veyra_TryGetTaggedPose)(&unknown, nullptr, &pose), 0);
+             EXPECT_EQ(PLUGIN_EXPORT_AS(TryGetPose, Veyra_TryGetPose)(nullptr, &pose), 0);
+             EXPECT_EQ(PLUGIN_EXPORT_AS(TryGetPose, Veyra_TryGetPose)(&unknown, nullptr), 0);
+             EXPECT_EQ(PLUGIN_EXPORT_AS(TryGetPose, Veyra_TryGetPose)(&unknown, &pose), 0);
+             EXPECT_EQ(PLUGIN_EXPORT_AS(TryGetTaggedPose, Veyra_TryGetTaggedPose)(&unknown, nullptr,
+                                                                                  &pose),
+                       0);
          }},
         {"render parameters",
          [&] {
@@ -100,8 +124,11 @@ TEST_F(BadInputTest, NullsZeroCountsAndUnknownCodesGiveDefinedResults) {
          }},
         {"controller exports with unknown ids and null records",
          [&] {
-             PLUGIN_EXPORT(Veyra_InputGetDefaultControllerConfiguration)(nullptr);
-             PLUGIN_EXPORT(Veyra_InputSetControllerConfiguration)(nullptr);
+             PLUGIN_EXPORT_AS(ControllerConfigurationOut,
+                              Veyra_InputGetDefaultControllerConfiguration)
+             (nullptr);
+             PLUGIN_EXPORT_AS(ControllerConfigurationIn, Veyra_InputSetControllerConfiguration)
+             (nullptr);
              PLUGIN_EXPORT(Veyra_StartControllerFeedbackPatternVibe)(0xFF, 0xFFFFFFFF, 0);
              PLUGIN_EXPORT(Veyra_StartControllerFeedbackPatternLED)(0xFF, 0xFFFFFFFF, 0, 0);
              PLUGIN_EXPORT(Veyra_StartControllerFeedbackPatternEffectLED)
@@ -119,13 +146,19 @@ TEST_F(BadInputTest, NullsZeroCountsAndUnknownCodesGiveDefinedResults) {
              uint32_t count = 123;
              const MeshId unknown{0xDEAD, 0xBEEF};
              PLUGIN_EXPORT(Veyra_MeshingSetBounds)(nullptr, nullptr, nullptr);
-             PLUGIN_EXPORT(Veyra_MeshingUpdateSettings)(nullptr);
+             PLUGIN_EXPORT_AS(UpdateSettings, Veyra_MeshingUpdateSettings)(nullptr);
              PLUGIN_EXPORT(Veyra_MeshingSetBatchSize)(0);
-             EXPECT_EQ(PLUGIN_EXPORT(Veyra_MeshingAcquireConfidence)(nullptr, &count), nullptr);
-             EXPECT_EQ(PLUGIN_EXPORT(Veyra_MeshingAcquireConfidence)(&unknown, nullptr), nullptr);
-             EXPECT_EQ(PLUGIN_EXPORT(Veyra_MeshingAcquireConfidence)(&unknown, &count), nullptr);
+             EXPECT_EQ(PLUGIN_EXPORT_AS(AcquireConfidence, Veyra_MeshingAcquireConfidence)(nullptr,
+                                                                                           &count),
+                       nullptr);
+             EXPECT_EQ(PLUGIN_EXPORT_AS(AcquireConfidence, Veyra_MeshingAcquireConfidence)(&unknown,
+                                                                                           nullptr),
+                       nullptr);
+             EXPECT_EQ(PLUGIN_EXPORT_AS(AcquireConfidence, Veyra_MeshingAcquireConfidence)(&unknown,
+                                                                                           &count),
+                       nullptr);
              EXPECT_EQ(count, 123u);
-             PLUGIN_EXPORT(Veyra_MeshingReleaseConfidence)(nullptr);
+             PLUGIN_EXPORT_AS(ReleaseConfidence, Veyra_MeshingReleaseConfidence)(nullptr);
          }},
         {"image exports with null objects and records",
          [&] {
@@ -149,7 +182,8 @@ TEST_F(BadInputTest, NullsZeroCountsAndUnknownCodesGiveDefinedResults) {
              EXPECT_EQ(e.trackerValid(nullptr), 0);
              e.setDatabase(nullptr, database);
              e.setDatabase(provider, nullptr);
-             EXPECT_EQ(PLUGIN_EXPORT(Veyra_ImageTracking_TrySetReferenceImageStationary)(
+             EXPECT_EQ(PLUGIN_EXPORT_AS(SetStationary,
+                                        Veyra_ImageTracking_TrySetReferenceImageStationary)(
                            provider, nullptr, 1),
                        0);
              EXPECT_EQ(

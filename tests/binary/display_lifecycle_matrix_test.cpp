@@ -3,18 +3,23 @@
 // vendor client (in turn, so that a client and a held frame live across
 // every lifecycle call), prepares the next frame and keeps it, and the
 // render parameters are set and read back.
-#include "core/host_display_records.h"
 #include "display/display_exports.h"
 #include "host_records.h"
 #include "lifecycle_matrix.h"
 #include "plugin_fixture.h"
 #include "simdevice/graphics_control.h"
 #include "simdevice/perception_control.h"
+#include "veyrahost/boundary/display_records.h"
 #include "veyrahost/graphics_thread.h"
 
 namespace {
 
 using lifecycle::Call;
+using veyrahost::FrameHints;
+using veyrahost::GraphicsThreadProvider;
+using veyrahost::GraphicsThreadStartRecord;
+using veyrahost::LifecycleProvider;
+using veyrahost::NextFrameDesc;
 
 constexpr uint64_t kHandle = 0xD15;
 

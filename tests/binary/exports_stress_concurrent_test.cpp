@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/host_display_records.h"
 #include "display/display_exports.h"
 #include "gestures/gesture_exports.h"
 #include "host_records.h"
@@ -25,11 +24,29 @@
 #include "simdevice/input_control.h"
 #include "simdevice/meshing_control.h"
 #include "simdevice/perception_control.h"
+#include "simdevice/vendor/conventions.h"
+#include "veyrahost/boundary/display_records.h"
+#include "veyrahost/boundary/meshing_records.h"
+#include "veyrahost/boundary/pose.h"
 #include "veyrahost/graphics_thread.h"
 #include "veyrahost/host_input.h"
 #include "veyrahost/host_meshing.h"
 
 namespace {
+
+using simdevice::vendor::FrameUid;
+using veyrahost::FrameHints;
+using veyrahost::GraphicsThreadProvider;
+using veyrahost::GraphicsThreadStartRecord;
+using veyrahost::LifecycleProvider;
+using veyrahost::MeshId;
+using veyrahost::MeshInfo;
+using veyrahost::NextFrameDesc;
+using veyrahost::Pose;
+using TryGetPose = uint8_t(const FrameUid*, Pose*);
+using TryGetTaggedPose = uint8_t(const FrameUid*, const char*, Pose*);
+using AcquireConfidence = const float*(const MeshId*, uint32_t*);
+using ReleaseConfidence = void(const MeshId*);
 
 constexpr int kThreads = 10;
 constexpr int kCallsPerThread = 10'000;
@@ -42,15 +59,17 @@ class ExportsStress : public ImageTrackingBinaryTest {};
 
 TEST_F(ExportsStress, ConcurrentExportsBesideTheFrameLoop) {
     LoadExports();
-    const auto tryGetPose = PLUGIN_EXPORT(Veyra_TryGetPose);
-    const auto tryGetTaggedPose = PLUGIN_EXPORT(Veyra_TryGetTaggedPose);
+    const auto tryGetPose = PLUGIN_EXPORT_AS(TryGetPose, Veyra_TryGetPose);
+    const auto tryGetTaggedPose = PLUGIN_EXPORT_AS(TryGetTaggedPose, Veyra_TryGetTaggedPose);
     const auto setParameter = PLUGIN_EXPORT(Veyra_RenderingSetParameter);
     const auto getParameter = PLUGIN_EXPORT(Veyra_RenderingTryGetParameter);
     const auto setTimingHint = PLUGIN_EXPORT(Veyra_RenderingSetFrameTimingHint);
     const auto getTimingHint = PLUGIN_EXPORT(Veyra_RenderingGetFrameTimingHint);
     const auto getDepthPrecision = PLUGIN_EXPORT(Veyra_RenderingGetDepthPrecision);
-    const auto acquireConfidence = PLUGIN_EXPORT(Veyra_MeshingAcquireConfidence);
-    const auto releaseConfidence = PLUGIN_EXPORT(Veyra_MeshingReleaseConfidence);
+    const auto acquireConfidence =
+        PLUGIN_EXPORT_AS(AcquireConfidence, Veyra_MeshingAcquireConfidence);
+    const auto releaseConfidence =
+        PLUGIN_EXPORT_AS(ReleaseConfidence, Veyra_MeshingReleaseConfidence);
     const auto setBounds = PLUGIN_EXPORT(Veyra_MeshingSetBounds);
     const auto setBatchSize = PLUGIN_EXPORT(Veyra_MeshingSetBatchSize);
     const auto retain = PLUGIN_EXPORT(Veyra_rco_retain);

@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr uint32_t kTracked = 2;  // a tracked image's tracking state
+
 // No error line since `from`.
 std::string ErrorsSince(const veyrahost::HostSimulator& host, size_t from) {
     std::string errors;
@@ -169,7 +171,7 @@ TEST_F(ImageHandleReuseTest, NewTrackerAndTargetsWithDestroyedValuesReportTheirO
     }
     EXPECT_EQ(added, 3u);
     ASSERT_EQ(states.size(), 3u);
-    for (const auto& [id, state] : states) EXPECT_EQ(state, kImageTracked);
+    for (const auto& [id, state] : states) EXPECT_EQ(state, kTracked);
     EXPECT_EQ(sim_image_target_count(), 3u);
     e.destroy(provider);
     e.release(database);

@@ -3,12 +3,12 @@
 // record registered last through an interface.
 #pragma once
 
-#include "core/host_interfaces.h"
+#include "veyrahost/boundary/interfaces.h"
 #include "veyrahost/host_simulator.h"
 
 // Null when none was registered.
-inline const LifecycleProvider* FindLifecycle(const veyrahost::HostSimulator& host,
-                                              const char* id) {
+inline const veyrahost::LifecycleProvider* FindLifecycle(const veyrahost::HostSimulator& host,
+                                                         const char* id) {
     for (const auto& registration : host.LifecycleRegistrations()) {
         if (registration.id == id) return registration.provider;
     }

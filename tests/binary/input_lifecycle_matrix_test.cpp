@@ -11,11 +11,14 @@
 #include "plugin_fixture.h"
 #include "simdevice/input_control.h"
 #include "simdevice/perception_control.h"
+#include "veyrahost/boundary/input_records.h"
 #include "veyrahost/host_input.h"
 
 namespace {
 
 using lifecycle::Call;
+using veyrahost::InputProviderCallbacks;
+using veyrahost::LifecycleProvider;
 
 constexpr uint64_t kHandle = 0x1D;
 constexpr uint32_t kHeadset = 2;

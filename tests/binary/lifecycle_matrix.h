@@ -14,12 +14,17 @@
 
 #include "simdevice/control.h"
 #include "simdevice/handle_control.h"
+#include "veyrahost/boundary/signature.h"
 #include "veyrahost/host_simulator.h"
 
 // The export `name` of the plug-in loaded into `host`, typed from its
 // declaration; for code outside a PluginTest.
 #define LOADED_EXPORT(host, name) \
     reinterpret_cast<decltype(&name)>(lifecycle::FoundExport(host, #name))
+// The same, typed as `Signature` over the host's and the simulator's records
+// (PLUGIN_EXPORT_AS).
+#define LOADED_EXPORT_AS(host, Signature, name) \
+    (lifecycle::FoundExportAs<Signature, decltype(name)>(host, #name))
 
 namespace lifecycle {
 
@@ -32,6 +37,13 @@ inline void* FoundExport(const veyrahost::HostSimulator& host, const char* name)
     void* address = host.FindExport(name);
     EXPECT_NE(address, nullptr) << name;
     return address;
+}
+
+template <typename Signature, typename Declared>
+Signature* FoundExportAs(const veyrahost::HostSimulator& host, const char* name) {
+    static_assert(veyrahost::kAlikeAcrossBoundary<Signature, Declared>,
+                  "the export is declared otherwise");
+    return reinterpret_cast<Signature*>(FoundExport(host, name));
 }
 
 inline const char* CallName(Call call) {
