@@ -53,7 +53,7 @@ size_t RunLocation::LibrariesOffered() const {
 
 bool PrepareRunLocation(const std::string& pluginOption, const std::string& vendorOption,
                         const std::vector<std::string>& leftOut, RunLocation* location,
-                        std::string* error) {
+                        std::string* error, const std::string& standIn) {
     const std::string executableDir = veyrahost::ExecutableDirectory();
     location->pluginPath =
         pluginOption.empty() ? Absolute(veyrahost::DefaultPluginPath()) : Absolute(pluginOption);
@@ -75,7 +75,8 @@ bool PrepareRunLocation(const std::string& pluginOption, const std::string& vend
         location->libraries.push_back(library);
     }
 
-    const std::string root = RootAbove(location->vendorDir);
+    location->platformDir = standIn.empty() ? location->vendorDir : Absolute(standIn);
+    const std::string root = RootAbove(location->platformDir);
     if (allOffered && !root.empty()) {
         location->runFolder = root;
     } else {
@@ -91,10 +92,11 @@ bool PrepareRunLocation(const std::string& pluginOption, const std::string& vend
         }
         for (const DeviceLibrary& library : location->libraries) {
             if (!library.present || library.leftOut) continue;
-            fs::copy_file(library.file, vendor / fs::path(library.file).filename(),
-                          fs::copy_options::overwrite_existing, failure);
+            const fs::path name = fs::path(library.file).filename();
+            const fs::path source = fs::path(location->platformDir) / name;
+            fs::copy_file(source, vendor / name, fs::copy_options::overwrite_existing, failure);
             if (failure) {
-                *error = "cannot copy " + library.file + ": " + failure.message();
+                *error = "cannot copy " + source.string() + ": " + failure.message();
                 return false;
             }
         }

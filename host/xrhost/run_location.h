@@ -26,6 +26,10 @@ struct DeviceLibrary {
 struct RunLocation {
     std::string pluginPath;  // absolute
     std::string vendorDir;   // absolute: where the libraries are taken from
+    // Where the libraries the plug-in loads come from: the vendor folder, or
+    // the folder of a trace platform standing in for it (the recording
+    // platform forwards to the vendor folder's libraries).
+    std::string platformDir;
     bool vendorFolderFound = false;
     std::vector<DeviceLibrary> libraries;
     std::string runFolder;     // the working directory while the plug-in runs
@@ -36,11 +40,14 @@ struct RunLocation {
 };
 
 // Resolves the plug-in and the vendor folder (defaults next to the
-// executable), stages a run folder when needed and changes into it. False
-// with a message when a folder cannot be made or entered.
+// executable), stages a run folder when needed and changes into it. With a
+// `standIn` folder, the plug-in is offered that folder's libraries in place
+// of the vendor folder's, for the libraries the vendor folder has and the
+// scenario does not leave out. False with a message when a folder cannot be
+// made or entered.
 bool PrepareRunLocation(const std::string& pluginOption, const std::string& vendorOption,
                         const std::vector<std::string>& leftOut, RunLocation* location,
-                        std::string* error);
+                        std::string* error, const std::string& standIn = {});
 
 // Removes the staged folder, if any, after changing back to `directory`.
 void CleanUpRunLocation(const RunLocation& location, const std::string& directory);
