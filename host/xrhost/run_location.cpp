@@ -77,7 +77,7 @@ bool PrepareRunLocation(const std::string& pluginOption, const std::string& vend
 
     location->platformDir = standIn.empty() ? location->vendorDir : Absolute(standIn);
     const std::string root = RootAbove(location->platformDir);
-    if (allOffered && !root.empty()) {
+    if (allOffered && !root.empty() && standIn.empty()) {
         location->runFolder = root;
     } else {
         // A run folder of our own, holding copies of what the plug-in is
@@ -97,6 +97,22 @@ bool PrepareRunLocation(const std::string& pluginOption, const std::string& vend
             fs::copy_file(source, vendor / name, fs::copy_options::overwrite_existing, failure);
             if (failure) {
                 *error = "cannot copy " + source.string() + ": " + failure.message();
+                return false;
+            }
+        }
+        if (!standIn.empty()) {
+            const fs::path recorded = fs::path(location->stagedFolder) / "recorded";
+            location->recordedDir = recorded.string();
+            fs::create_directories(recorded, failure);
+            for (const DeviceLibrary& library : location->libraries) {
+                if (failure || !library.present || library.leftOut) continue;
+                const fs::path name = fs::path(library.file).filename();
+                fs::copy_file(library.file, recorded / (kRecordedLibraryPrefix + name.string()),
+                              fs::copy_options::overwrite_existing, failure);
+            }
+            if (failure) {
+                *error = "cannot copy the libraries to record into " + recorded.string() + ": " +
+                         failure.message();
                 return false;
             }
         }

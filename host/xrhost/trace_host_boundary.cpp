@@ -381,25 +381,11 @@ void Trace(int32_t level, const char* format, ...) {
     va_start(args, format);
     va_list copy;
     va_copy(copy, args);
-    std::string text;
-    if (format != nullptr) {
-        const int length = std::vsnprintf(nullptr, 0, format, copy);
-        if (length > 0) {
-            text.resize(static_cast<size_t>(length));
-            va_list again;
-            va_copy(again, args);
-            std::vsnprintf(text.data(), text.size() + 1, format, again);
-            va_end(again);
-        }
-    }
-    va_end(copy);
     TraceWithArguments(level, format, args);
     va_end(args);
-    Note("Trace", {"level", "text"},
-         Inputs()
-             .Signed(level)
-             .Text(veyratrace::NormalisedTraceText(format != nullptr ? format : "", text).c_str())
-             .Done());
+    const std::string text = veyratrace::PortableTraceText(format, copy);
+    va_end(copy);
+    Note("Trace", {"level", "text"}, Inputs().Signed(level).Text(text.c_str()).Done());
 }
 
 uint32_t GetRenderer() {

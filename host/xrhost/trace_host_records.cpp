@@ -3,9 +3,9 @@
 using veyratrace::Kind;
 using namespace veyrahost;
 
-VT_DEFINE_RECORD(simdevice::vendor::FrameUid, VT_FIELD(first), VT_FIELD(second))
+VT_DEFINE_COMPACT_RECORD(simdevice::vendor::FrameUid, VT_FIELD(first), VT_FIELD(second))
 VT_DEFINE_RECORD(Pose, VT_FIELD(position), VT_FIELD(rotation))
-VT_DEFINE_RECORD(Vec2, VT_FIELD(x), VT_FIELD(y))
+VT_DEFINE_COMPACT_RECORD(Vec2, VT_FIELD(x), VT_FIELD(y))
 VT_DEFINE_RECORD(FrameHints, VT_FIELD(singlePass), VT_FIELD(rectangle), VT_FIELD(nearClip),
                  VT_FIELD(farClip), VT_FIELD(changes))
 VT_DEFINE_RECORD(HostProjection, VT_FIELD(kind), VT_FIELD(matrix))
@@ -39,11 +39,11 @@ VT_DEFINE_RECORD(HandValue, VT_FIELD(root), VT_FIELD(bones))
 VT_DEFINE_RECORD(EyesValue, VT_FIELD(leftPosition), VT_FIELD(leftRotation), VT_FIELD(rightPosition),
                  VT_FIELD(rightRotation), VT_FIELD(fixationPoint), VT_FIELD(leftOpenness),
                  VT_FIELD(rightOpenness))
-VT_DEFINE_RECORD(MeshId, VT_FIELD(first), VT_FIELD(second))
+VT_DEFINE_COMPACT_RECORD(MeshId, VT_FIELD(first), VT_FIELD(second))
 VT_DEFINE_RECORD(MeshInfo, VT_FIELD(id), VT_FIELD(changed), VT_FIELD(zero17), VT_FIELD(reportValue))
 VT_DEFINE_RECORD(HandTrackingConfiguration, VT_FIELD(switches), VT_FIELD(byte10), VT_FIELD(byte11),
                  VT_FIELD(value12), VT_FIELD(value16))
-VT_DEFINE_RECORD(GestureId, VT_FIELD(first), VT_FIELD(second))
+VT_DEFINE_COMPACT_RECORD(GestureId, VT_FIELD(first), VT_FIELD(second))
 VT_DEFINE_RECORD(KeyPoseGestureEvent, VT_FIELD(id), VT_FIELD(state), VT_FIELD(keyPose),
                  VT_FIELD(hand))
 VT_DEFINE_RECORD(TouchpadGestureEvent, VT_FIELD(id), VT_FIELD(state), VT_FIELD(controllerId),
@@ -53,7 +53,8 @@ VT_DEFINE_RECORD(ReferenceImageRecord, VT_FIELD(sourceImageGuid), VT_FIELD(textu
                  VT_FIELD(size), VT_FIELD(userValues))
 // As the scripting layer meets it: a trackable id, the device's target
 // handle and the address of the image's database.
-VT_DEFINE_RECORD(Guid128, VT_FIELD(first).As(Kind::Handle), VT_FIELD(second).As(Kind::Object))
+VT_DEFINE_COMPACT_RECORD(Guid128, VT_FIELD(first).As(Kind::Handle),
+                         VT_FIELD(second).As(Kind::Object))
 VT_DEFINE_RECORD(TrackedImage, VT_FIELD(trackableId), VT_FIELD(sourceImageGuid), VT_FIELD(pose),
                  VT_FIELD(size), VT_FIELD(trackingState), VT_FIELD(native).As(Kind::Object))
 // Held by the scripting layer as an address only.

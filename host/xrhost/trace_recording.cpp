@@ -117,7 +117,7 @@ bool TraceRecording::Start(const std::string& path, const TraceSetting& setting,
     m_Path = fs::absolute(path, ignored).lexically_normal().string();
     char message[1024];
     if (veyratrace_record_start(m_Path.c_str(), TraceHeader(setting).c_str(),
-                                location.vendorDir.c_str(), message, sizeof message) != 0) {
+                                location.recordedDir.c_str(), message, sizeof message) != 0) {
         *error = message;
         return false;
     }

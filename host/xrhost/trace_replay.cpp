@@ -254,7 +254,7 @@ bool Replayer::Meshing(const TraceLine& line, const Json& a) {
         return true;
     }
     veyrahost::MeshId id{};
-    if (a.size() > 1 && a[1].is_object()) {
+    if (a.size() > 1) {
         veyratrace::DecodeRecord(veyratrace::SpecOf<veyrahost::MeshId>(), a[1], &id,
                                  tracehost::Books(), m_Arena, "id");
     }

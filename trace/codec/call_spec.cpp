@@ -187,15 +187,15 @@ void DecodeOutputs(const CallSpec& spec, const Json& outputs, void* const* args,
         void* pointer = const_cast<void*>(PointerArg(args, i));
         if (found == outputs.end() || pointer == nullptr) continue;
         if (param.role != Role::OutArray) {
-            DecodeElements(param.kind, param.record, *found, pointer, param.count, books, arena,
-                           param.name);
+            DecodeElements(param.kind, param.record, *found, pointer, param.count, param.count != 1,
+                           books, arena, param.name);
             continue;
         }
         void* elements = nullptr;
         if (found->is_array()) {
             const size_t count = found->size() < kMaxElements ? found->size() : kMaxElements;
             elements = arena.Allocate(count * ElementSize(param));
-            DecodeElements(param.kind, param.record, *found, elements, count, books, arena,
+            DecodeElements(param.kind, param.record, *found, elements, count, true, books, arena,
                            param.name);
         }
         std::memcpy(pointer, &elements, sizeof elements);
@@ -205,7 +205,8 @@ void DecodeOutputs(const CallSpec& spec, const Json& outputs, void* const* args,
 void DecodeResult(const CallSpec& spec, const Json& result, void* storage, Books& books,
                   Arena& arena) {
     if (spec.result.role == Role::None) return;
-    DecodeElements(spec.result.kind, spec.result.record, result, storage, 1, books, arena, "r");
+    DecodeElements(spec.result.kind, spec.result.record, result, storage, 1, false, books, arena,
+                   "r");
 }
 
 void DecodeInputs(const CallSpec& spec, const Json& inputs, Slot* slots, Books& books,
@@ -223,8 +224,8 @@ void DecodeInputs(const CallSpec& spec, const Json& inputs, Slot* slots, Books& 
     for (size_t i = 0; i < spec.params.size(); ++i) {
         const ParamSpec& param = spec.params[i];
         if (param.role == Role::Value) {
-            DecodeElements(param.kind, param.record, input(i), slots[i].bytes, 1, books, arena,
-                           param.name);
+            DecodeElements(param.kind, param.record, input(i), slots[i].bytes, 1, false, books,
+                           arena, param.name);
         }
     }
     for (size_t i = 0; i < spec.params.size(); ++i) {
@@ -236,8 +237,8 @@ void DecodeInputs(const CallSpec& spec, const Json& inputs, Slot* slots, Books& 
             case Role::In:
             case Role::InOut:
                 pointer = arena.Allocate(param.count * ElementSize(param));
-                DecodeElements(param.kind, param.record, value, pointer, param.count, books, arena,
-                               param.name);
+                DecodeElements(param.kind, param.record, value, pointer, param.count,
+                               param.count != 1, books, arena, param.name);
                 break;
             case Role::Out: pointer = arena.Allocate(param.count * ElementSize(param)); break;
             case Role::OutArray: pointer = arena.Allocate(sizeof(void*)); break;

@@ -157,9 +157,7 @@ void DecodeScalar(Kind kind, RecordRef record, const Json& in, void* at, Books& 
         case Kind::Text:
             return Store(at, in.is_string() ? arena.Copy(in.get_ref<const std::string&>())
                                             : static_cast<const char*>(nullptr));
-        case Kind::Record:
-            if (in.is_object()) DecodeRecord(record(), in, at, books, arena, path);
-            return;
+        case Kind::Record: return DecodeRecord(record(), in, at, books, arena, path);
     }
 }
 
@@ -228,9 +226,13 @@ void EncodeElements(Kind kind, RecordRef record, const void* first, size_t count
 
 void EncodeRecord(const RecordSpec& spec, const void* record, JsonWriter& out, Books& books) {
     const auto* base = static_cast<const uint8_t*>(record);
-    out.BeginObject();
+    if (spec.compact) {
+        out.BeginArray();
+    } else {
+        out.BeginObject();
+    }
     for (const FieldSpec& field : spec.fields) {
-        out.Key(field.name);
+        if (!spec.compact) out.Key(field.name);
         const size_t count = ElementCount(spec, field, record);
         if (field.indirect) {
             const void* elements = Load<const void*>(base + field.offset);
@@ -245,14 +247,19 @@ void EncodeRecord(const RecordSpec& spec, const void* record, JsonWriter& out, B
                            out, books, Flow::In);
         }
     }
-    out.EndObject();
+    if (spec.compact) {
+        out.EndArray();
+    } else {
+        out.EndObject();
+    }
 }
 
 void DecodeElements(Kind kind, RecordRef record, const Json& in, void* first, size_t count,
-                    Books& books, Arena& arena, const std::string& path, const TextureHint& hint) {
+                    bool array, Books& books, Arena& arena, const std::string& path,
+                    const TextureHint& hint) {
     const size_t size = ElementSize(kind, record);
     auto* base = static_cast<uint8_t*>(first);
-    if (!in.is_array()) {
+    if (!array || !in.is_array()) {
         if (count >= 1) DecodeScalar(kind, record, in, base, books, arena, path, hint);
         return;
     }
@@ -264,11 +271,18 @@ void DecodeElements(Kind kind, RecordRef record, const Json& in, void* first, si
 
 void DecodeRecord(const RecordSpec& spec, const Json& in, void* record, Books& books, Arena& arena,
                   const std::string& path) {
-    if (!in.is_object()) return;
+    if (spec.compact ? !in.is_array() : !in.is_object()) return;
     auto* base = static_cast<uint8_t*>(record);
-    for (const FieldSpec& field : spec.fields) {
-        const auto found = in.find(field.name);
-        if (found == in.end()) continue;
+    for (size_t index = 0; index < spec.fields.size(); ++index) {
+        const FieldSpec& field = spec.fields[index];
+        const Json* found = nullptr;
+        if (spec.compact) {
+            if (index < in.size()) found = &in[index];
+        } else {
+            const auto named = in.find(field.name);
+            if (named != in.end()) found = &*named;
+        }
+        if (found == nullptr) continue;
         const std::string fieldPath = path.empty() ? field.name : path + "." + field.name;
         TextureHint hint;
         if (field.kind == Kind::Texture) {
@@ -294,15 +308,15 @@ void DecodeRecord(const RecordSpec& spec, const Json& in, void* record, Books& b
                 continue;
             }
             void* storage = arena.Allocate(count * size);
-            DecodeElements(field.kind, field.record, elements, storage, count, books, arena,
+            DecodeElements(field.kind, field.record, elements, storage, count, true, books, arena,
                            fieldPath, hint);
             Store(base + field.offset, static_cast<const void*>(storage));
         } else {
             const size_t count = field.countField != nullptr ? ElementCount(spec, field, record)
                                  : field.extent == 0         ? 1
                                                              : field.extent;
-            DecodeElements(field.kind, field.record, *found, base + field.offset, count, books,
-                           arena, fieldPath, hint);
+            DecodeElements(field.kind, field.record, *found, base + field.offset, count,
+                           field.extent != 0, books, arena, fieldPath, hint);
         }
     }
 }

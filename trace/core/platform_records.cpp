@@ -4,7 +4,7 @@
 
 using namespace simdevice::vendor;
 
-VT_DEFINE_RECORD(FrameUid, VT_FIELD(first), VT_FIELD(second))
+VT_DEFINE_COMPACT_RECORD(FrameUid, VT_FIELD(first), VT_FIELD(second))
 VT_DEFINE_RECORD(PlatformTransform, VT_FIELD(rotation), VT_FIELD(position))
 VT_DEFINE_RECORD(PerceptionSettings)
 VT_DEFINE_RECORD(HeadTrackingState, VT_FIELD(mode), VT_FIELD(confidence))
@@ -40,7 +40,7 @@ VT_DEFINE_RECORD(ImageTargetResult, VT_FIELD(status))
 VT_DEFINE_RECORD(ImageTargetStaticData, VT_FIELD(frame))
 VT_DEFINE_RECORD(MeshingSettings, VT_FIELD(flags), VT_FIELD(value1), VT_FIELD(value2))
 VT_DEFINE_RECORD(MeshingBounds, VT_FIELD(center), VT_FIELD(rotation), VT_FIELD(extents))
-VT_DEFINE_RECORD(MeshId, VT_FIELD(first), VT_FIELD(second))
+VT_DEFINE_COMPACT_RECORD(MeshId, VT_FIELD(first), VT_FIELD(second))
 VT_DEFINE_RECORD(BlockInfo, VT_FIELD(id), VT_FIELD(state))
 VT_DEFINE_RECORD(MeshInfoResult, VT_FIELD(count), VT_POINTS_AT(entries, "count", 1))
 VT_DEFINE_RECORD(BlockRequest, VT_FIELD(id), VT_FIELD(levelOfDetail), VT_FIELD(zero))

@@ -1,6 +1,9 @@
-// The recording platform's target: the library of the same name in the
-// folder being recorded, loaded by its full path on the first call and
-// never unloaded, as the plug-in never unloads its own.
+// The recording platform's target: the copy of the library of the same name
+// in the folder being recorded, "recorded_<name>" in the core's target
+// folder (a name of its own: the Windows loader hands back a loaded library
+// of the same name to a load by name, as the plug-in's are), loaded by its
+// full path on the first call and never unloaded, as the plug-in never
+// unloads its own.
 #include <atomic>
 #include <string>
 
@@ -44,7 +47,7 @@ void* FindFunction(void* library, const char* name) { return dlsym(library, name
 void* OpenTarget() {
     char folder[4096];
     veyratrace_record_target(folder, sizeof folder);
-    return OpenLibrary(std::string(folder) + "/" + VT_LIBRARY_NAME + kSuffix);
+    return OpenLibrary(std::string(folder) + "/recorded_" + VT_LIBRARY_NAME + kSuffix);
 }
 
 enum : uint8_t { kUnresolved, kFound, kMissing };

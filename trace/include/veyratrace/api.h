@@ -39,7 +39,8 @@ VEYRATRACE_API uint32_t veyratrace_mode(void);
 
 // Starts a recording into `path`, whose first line is `header` (a JSON
 // object). The recording platform forwards every call to the libraries in
-// `target`. 0 on success; otherwise 1 with a message in `error`.
+// `target`, there named "recorded_<name>". 0 on success; otherwise 1 with a
+// message in `error`.
 VEYRATRACE_API int veyratrace_record_start(const char* path, const char* header, const char* target,
                                            char* error, size_t size);
 // Starts a replay of the trace at `path`. 0 on success; 1 with a message.

@@ -83,6 +83,9 @@ struct RecordSpec {
     const char* name;
     uint32_t size;
     std::vector<FieldSpec> fields;
+    // Written as an array of the field values in order, for a small id
+    // ("[1129599564,3]") that would otherwise repeat its two keys.
+    bool compact = false;
 };
 
 // Writes one record as an object.
@@ -96,8 +99,10 @@ void EncodeElements(Kind kind, RecordRef record, const void* first, size_t count
 // Arrays a field points at are made in `arena`, at most `kMaxElements`.
 void DecodeRecord(const RecordSpec& spec, const Json& in, void* record, Books& books, Arena& arena,
                   const std::string& path);
+// `array` as for EncodeElements: a single value is read from the value
+// itself, else `count` elements from an array.
 void DecodeElements(Kind kind, RecordRef record, const Json& in, void* first, size_t count,
-                    Books& books, Arena& arena, const std::string& path,
+                    bool array, Books& books, Arena& arena, const std::string& path,
                     const TextureHint& hint = {});
 
 inline constexpr size_t kMaxElements = size_t{1} << 22;
@@ -190,6 +195,18 @@ FieldSpec MakePointsAt(const char* name, size_t offset, const char* countField, 
         static const RecordSpec spec{#Type, sizeof(Type), std::vector<FieldSpec>{__VA_ARGS__}}; \
         return spec;                                                                            \
     }                                                                                           \
+    }
+
+// A record written as an array of its values (RecordSpec::compact).
+#define VT_DEFINE_COMPACT_RECORD(Type, ...)                                                    \
+    namespace veyratrace {                                                                     \
+    template <>                                                                                \
+    const RecordSpec& SpecOf<Type>() {                                                         \
+        using Self [[maybe_unused]] = Type;                                                    \
+        static const RecordSpec spec{#Type, sizeof(Type), std::vector<FieldSpec>{__VA_ARGS__}, \
+                                     true};                                                    \
+        return spec;                                                                           \
+    }                                                                                          \
     }
 
 // Inside VT_DEFINE_RECORD.
