@@ -29,7 +29,7 @@ void Trace(int32_t level, const char* format, ...) {
         va_end(args);
     }
     std::function<void(const TraceLine&)> listener;
-    RecordEntry("Trace", [&](HostSimulator::State& host) {
+    RecordEntry("Trace", EntryThread::Any, [&](HostSimulator::State& host) {
         host.traceLines.push_back(line);
         listener = host.traceListener;
     });
@@ -38,7 +38,7 @@ void Trace(int32_t level, const char* format, ...) {
 
 uint32_t GetRenderer() {
     uint32_t renderer = 0;
-    RecordEntry("GetRenderer",
+    RecordEntry("GetRenderer", EntryThread::Any,
                 [&](HostSimulator::State& host) { renderer = host.config.renderer; });
     return renderer;
 }

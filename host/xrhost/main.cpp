@@ -96,5 +96,11 @@ int main(int argc, char** argv) {
     RunGesturesDemo(host);
     RunImageTrackingDemo(host, options.frames != 0 ? options.frames : 150);
     PrintApiTables();
-    return 0;
+    // What the host's checks of the plug-in's side of the contract found.
+    const uint64_t problems = host.ContractViolationCount();
+    std::printf("contract problems: %llu\n", static_cast<unsigned long long>(problems));
+    for (const veyrahost::ContractViolation& violation : host.ContractViolations()) {
+        std::printf("  %s\n", veyrahost::DescribeViolation(violation).c_str());
+    }
+    return problems == 0 ? 0 : 1;
 }
