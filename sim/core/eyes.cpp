@@ -7,6 +7,7 @@
 
 #include "device.h"
 #include "frames.h"
+#include "handles.h"
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
 #include "simdevice/input_hooks.h"
@@ -65,6 +66,7 @@ extern "C" uint32_t simdevice_eye_destroy(uint64_t tracker) {
     const sim::DeviceLock lock = sim::LockDevice();
     EyeSim& eyes = g_Eyes.Get(lock);
     if (eyes.trackers.erase(tracker) == 0) return kPlatformInvalidParam;
+    sim::ReleaseHandle(lock, tracker);
     if (eyes.trackers.empty()) {
         for (uint32_t which = 0; which < 3; ++which) sim::RemoveFrame(lock, EyeFrame(which));
     }
