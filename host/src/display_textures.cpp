@@ -84,7 +84,10 @@ bool FindHostTexture(uint32_t id, HostTextureDesc* out) {
 int32_t DestroyHostTexture(uint64_t handle, uint32_t id) {
     uint32_t glName = 0;
     int32_t status = 1;
-    RecordEntry("DestroyTexture", EntryThread::Graphics, [&](HostSimulator::State& host) {
+    // Any thread: a display shut down without its graphics-thread stop gives
+    // its textures back from Shutdown, on the main thread (the GL texture
+    // then outlives the id: no context to delete it in).
+    RecordEntry("DestroyTexture", EntryThread::Any, [&](HostSimulator::State& host) {
         const auto found = host.textures.find(id);
         if (found == host.textures.end()) {
             ReportUnknownTexture(host, "DestroyTexture", id);

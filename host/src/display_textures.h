@@ -3,8 +3,9 @@
 // for a zero colour handle, makes a GL texture of its own in the calling
 // thread's context (the eye textures of two-pass rendering).
 //
-// Threads: the graphics thread (the entries check it); the table is guarded
-// by the host mutex.
+// Threads: the graphics thread (the entries check it; DestroyTexture may also
+// come from Shutdown on the main thread); the table is guarded by the host
+// mutex.
 #pragma once
 
 #include <cstdint>

@@ -51,9 +51,10 @@ void ReportViolation(HostSimulator::State& host, ContractCheck check, const char
 // printf-style details.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Which thread a host entry is meant for: the host's graphics thread (the
-// texture entries), the engine's other threads (registrations, input and
-// meshing), or any.
+// Which thread a host entry is meant for: the host's graphics thread
+// (creating and querying textures), the engine's other threads
+// (registrations, input and meshing), or any (trace, renderer, destroying a
+// texture).
 enum class EntryThread : uint8_t { Any, Graphics, NotGraphics };
 
 // Whether the calling thread is a GraphicsThread's (thread_roles.cpp).

@@ -37,7 +37,7 @@ InputDevice* KnownDevice(InputState& input, void* handle) {
 const InputFeature* WritableFeature(HostSimulator::State& host, const char* entry, void* state,
                                     uint32_t index, uint32_t type, uint32_t size) {
     InputDevice* device = KnownDevice(host.input, state);
-    if (device == nullptr || !device->connected) {
+    if (device == nullptr || (!device->connected && device->reporting == 0)) {
         ReportViolation(host, ContractCheck::DisconnectedDevice, entry,
                         device == nullptr
                             ? Format("state handle %p is no device of the host", state)

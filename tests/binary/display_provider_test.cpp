@@ -80,14 +80,6 @@ TEST_F(DisplayProviderBinary, StartRecordAndFailedRenderTargets) {
     driver.Shutdown();                 // without a graphics-thread stop: Shutdown releases it
     sim_graphics_stats(&stats);
     EXPECT_EQ(stats.liveClients, 0u);
-    // The host skipped the stop, so the three buffer textures and the two eye
-    // textures came back from the main thread, which the host reports.
-    const auto violations = m_Host->TakeContractViolations();
-    EXPECT_EQ(violations.size(), 5u);
-    for (const veyrahost::ContractViolation& violation : violations) {
-        EXPECT_EQ(violation.check, veyrahost::ContractCheck::Thread);
-        EXPECT_EQ(violation.entry, "DestroyTexture");
-    }
 }
 
 }  // namespace

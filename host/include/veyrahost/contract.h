@@ -29,9 +29,9 @@ enum class ContractCheck : uint8_t {
     // A mesh whose indices point past its vertices, or whose counts and
     // arrays disagree.
     Mesh,
-    // An entry of the graphics thread called from another thread, or an
-    // entry of the main side (registrations, input, meshing) called from the
-    // graphics thread.
+    // An entry of the graphics thread (creating or querying a texture)
+    // called from another thread, or an entry of the main side
+    // (registrations, input, meshing) called from the graphics thread.
     Thread,
     // A registered callback record that is null or has an empty entry at a
     // position the engine calls.
