@@ -1,7 +1,5 @@
 // The host's list of contract violations: names, the kept records and the
 // counts, and the check of a registered record's entries.
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -58,19 +56,6 @@ std::vector<ContractViolation> HostSimulator::TakeContractViolations() {
 }
 
 namespace detail {
-
-std::string Format(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list measure;
-    va_copy(measure, args);
-    const int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
-    va_end(args);
-    return text;
-}
 
 void ReportViolation(HostSimulator::State& host, ContractCheck check, const char* entry,
                      std::string details) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdarg>
 #include <initializer_list>
 #include <map>
 #include <mutex>
@@ -48,7 +49,8 @@ void SetActiveHost(HostSimulator::State* state);
 // frame. Hold HostMutex. Only a violation allocates.
 void ReportViolation(HostSimulator::State& host, ContractCheck check, const char* entry,
                      std::string details);
-// printf-style details.
+// printf-style text (trace_entries.cpp).
+std::string FormatArguments(const char* format, va_list args);
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Which thread a host entry is meant for: the host's graphics thread

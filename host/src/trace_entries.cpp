@@ -1,12 +1,11 @@
-// HostTrace and HostGraphics.
+// HostTrace and HostGraphics, and the printf-style formatting the host
+// shares with its contract checks.
 #include <cstdarg>
 #include <cstdio>
 
 #include "host_state.h"
 
 namespace veyrahost::detail {
-
-namespace {
 
 std::string FormatArguments(const char* format, va_list args) {
     va_list measure;
@@ -18,6 +17,16 @@ std::string FormatArguments(const char* format, va_list args) {
     std::vsnprintf(text.data(), text.size() + 1, format, args);
     return text;
 }
+
+std::string Format(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatArguments(format, args);
+    va_end(args);
+    return text;
+}
+
+namespace {
 
 // A real C variadic function: the plug-in passes printf arguments through.
 void Trace(int32_t level, const char* format, ...) {
