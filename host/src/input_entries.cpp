@@ -108,19 +108,30 @@ void Store(const char* entry, void* state, uint32_t index, uint32_t type, const 
     Store(entry, state, index, type, bytes, size, [](HostSimulator::State&) {});
 }
 
-uint32_t AddToDefinition(const char* entry, void* def, InputFeature feature) {
-    uint32_t index = 0xFFFFFFFFu;
+const char* Text(const char* text) { return text != nullptr ? text : ""; }
+
+// Runs `define(host, device)` on the device a definition handle names; a
+// handle that is none of the host's devices changes nothing.
+template <typename Definition>
+void Define(const char* entry, void* def, Definition&& define) {
     RecordEntry(entry, EntryThread::NotGraphics, [&](HostSimulator::State& host) {
-        InputDevice* device = Device(def);
-        if (device == nullptr) return;
-        if (feature.type > kFeatureEyes) {
+        if (InputDevice* device = KnownDevice(host.input, def)) define(host, *device);
+    });
+}
+
+// Numbers the feature in order of addition; 0xFFFFFFFF for a handle that is
+// no device. A typed feature (AddFeature) must name a FeatureType.
+uint32_t AddToDefinition(const char* entry, void* def, InputFeature feature, bool typed) {
+    uint32_t index = 0xFFFFFFFFu;
+    Define(entry, def, [&](HostSimulator::State& host, InputDevice& device) {
+        if (typed && (feature.type < kFeatureBoolean || feature.type > kFeatureEyes)) {
             ReportViolation(host, ContractCheck::Feature, entry,
                             Format("feature \"%s\" of device %u has unknown type %u",
-                                   feature.name.c_str(), device->id, feature.type));
+                                   feature.name.c_str(), device.id, feature.type));
         }
-        index = static_cast<uint32_t>(device->features.size());
-        device->features.push_back(std::move(feature));
-        device->values.emplace_back();
+        index = static_cast<uint32_t>(device.features.size());
+        device.features.push_back(std::move(feature));
+        device.values.emplace_back();
     });
     return index;
 }
@@ -190,43 +201,43 @@ int32_t TrackingOriginUpdated(uint64_t handle) {
 }
 
 void SetDeviceName(void* def, const char* name) {
-    RecordEntry(__func__, EntryThread::NotGraphics,
-                [&](HostSimulator::State&) { Device(def)->name = name; });
+    Define(__func__, def,
+           [&](HostSimulator::State&, InputDevice& device) { device.name = Text(name); });
 }
 void SetDeviceCharacteristics(void* def, uint32_t flags) {
-    RecordEntry(__func__, EntryThread::NotGraphics,
-                [&](HostSimulator::State&) { Device(def)->characteristics = flags; });
+    Define(__func__, def,
+           [&](HostSimulator::State&, InputDevice& device) { device.characteristics = flags; });
 }
 void SetDeviceManufacturer(void* def, const char* manufacturer) {
-    RecordEntry(__func__, EntryThread::NotGraphics,
-                [&](HostSimulator::State&) { Device(def)->manufacturer = manufacturer; });
+    Define(__func__, def, [&](HostSimulator::State&, InputDevice& device) {
+        device.manufacturer = Text(manufacturer);
+    });
 }
 void Entry12(void* def, uint32_t value) {
-    RecordEntry(__func__, EntryThread::NotGraphics,
-                [&](HostSimulator::State&) { Device(def)->entry12.push_back(value); });
+    Define(__func__, def,
+           [&](HostSimulator::State&, InputDevice& device) { device.entry12.push_back(value); });
 }
 
 uint32_t AddCustomFeature(void* def, const char* name, uint32_t size) {
-    return AddToDefinition(__func__, def, InputFeature{name, kCustomFeature, size, {}});
+    return AddToDefinition(__func__, def, InputFeature{Text(name), kCustomFeature, size, {}},
+                           false);
 }
 
 uint32_t AddFeature(void* def, const char* name, uint32_t type, const char* usage) {
-    return AddToDefinition(__func__, def, InputFeature{name, type, 0, {usage}});
+    return AddToDefinition(__func__, def, InputFeature{Text(name), type, 0, {Text(usage)}}, true);
 }
 
 void AddFeatureUsage(void* def, uint32_t index, const char* usage) {
-    RecordEntry(__func__, EntryThread::NotGraphics, [&](HostSimulator::State& host) {
-        InputDevice* device = Device(def);
-        if (device == nullptr) return;
-        if (index >= device->features.size()) {
-            ReportViolation(host, ContractCheck::Feature, "AddFeatureUsage",
-                            Format("usage \"%s\" for feature %u of device %u, whose definition "
-                                   "has %u",
-                                   usage != nullptr ? usage : "", index, device->id,
-                                   static_cast<uint32_t>(device->features.size())));
+    Define(__func__, def, [&](HostSimulator::State& host, InputDevice& device) {
+        if (index < device.features.size()) {
+            device.features[index].usages.push_back(Text(usage));
             return;
         }
-        device->features[index].usages.push_back(usage);
+        ReportViolation(
+            host, ContractCheck::Feature, "AddFeatureUsage",
+            Format("usage \"%s\" for feature %u of device %u, whose definition "
+                   "has %u",
+                   Text(usage), index, device.id, static_cast<uint32_t>(device.features.size())));
     });
 }
 
