@@ -1,5 +1,6 @@
 // The faults the misbehaving test plug-in can commit, one per load, chosen
-// through its export MisbehavingPlugin_SetFault before ZylkoPluginLoad.
+// through its export MisbehavingPlugin_SetFault before ZylkoPluginLoad (or
+// the environment variable MISBEHAVING_PLUGIN_FAULT, the fault's number).
 // Unless a fault says otherwise it is committed once, in the third call of
 // the callback named, so in the third frame the host drives.
 //

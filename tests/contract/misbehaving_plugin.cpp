@@ -3,11 +3,14 @@
 // a display, an input and a meshing provider as the real plug-in does, over
 // the host simulator's own boundary records, and keeps the contract in every
 // call except the one fault chosen before ZylkoPluginLoad
-// (misbehaving_faults.h).
+// (misbehaving_faults.h): through MisbehavingPlugin_SetFault, or, for a host
+// that cannot call it (xrhost), through the environment variable
+// MISBEHAVING_PLUGIN_FAULT, which holds the fault's number.
 //
 // Threads: the lifecycle and input and mesh callbacks on the host's main
 // thread, the graphics-thread callbacks on its graphics thread; one session
 // at a time, so the globals need no lock.
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -298,6 +301,9 @@ MISBEHAVING_EXPORT void MisbehavingPlugin_SetFault(uint32_t fault) {
 }
 
 MISBEHAVING_EXPORT void ZylkoPluginLoad(HostInterfaces* registry) {
+    if (const char* chosen = std::getenv("MISBEHAVING_PLUGIN_FAULT")) {
+        g_Fault = static_cast<Fault>(std::strtoul(chosen, nullptr, 10));
+    }
     g_Updates = g_Prepares = g_Submits = g_Acquires = 0;
     g_Texture = 0;
     g_Connected = false;
