@@ -150,6 +150,16 @@ TEST_P(ContractViolationTest, OnlyTheBrokenRuleIsReported) {
 INSTANTIATE_TEST_SUITE_P(Faults, ContractViolationTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ContractSession, AFloodIsCountedInFullAndKeptInPart) {
+    veyrahost::HostSimulator host;
+    RunSession(host, kFeatureFlood);
+    EXPECT_EQ(host.ContractViolationCount(), kFloodWrites);
+    EXPECT_EQ(host.ContractViolationCount(ContractCheck::Feature), kFloodWrites);
+    const std::vector<ContractViolation> kept = host.ContractViolations();
+    ASSERT_EQ(kept.size(), veyrahost::HostSimulator::kKeptViolations);
+    for (const ContractViolation& violation : kept) EXPECT_EQ(violation.frame, kFaultFrame);
+}
+
 TEST(ContractSession, WithoutAFaultIsClean) {
     veyrahost::HostSimulator host;
     RunSession(host, kNoFault);

@@ -41,6 +41,10 @@ enum Fault : uint32_t {
     kEmptyLifecycleEntry,  // the meshing lifecycle record lacks Stop
     kEmptyGraphicsEntry,   // the graphics-thread record lacks SubmitFrame
     kEmptyInputEntry,      // the input record lacks HandleDeviceCommand
+    // ReportDeviceState (update type 0), beyond what the host keeps.
+    kFeatureFlood,  // writes feature 99 kFloodWrites times
 };
+
+inline constexpr uint32_t kFloodWrites = 1200;
 
 }  // namespace misbehaving

@@ -201,6 +201,9 @@ int32_t ReportDeviceState(uint64_t, void*, uint32_t, uint32_t type, void* state)
     g_Input->SetCustom(state, g_Features.marker, marker,
                        now && g_Fault == kCustomSize ? 4 : sizeof marker);
     if (now && g_Fault == kUndescribedFeature) g_Input->SetBoolean(state, 99, 1);
+    for (uint32_t i = 0; now && g_Fault == kFeatureFlood && i < kFloodWrites; ++i) {
+        g_Input->SetBoolean(state, 99, 1);
+    }
     if (now && g_Fault == kWrongKind) g_Input->SetAxis1D(state, g_Features.isTracked, 1.0f);
     return 0;
 }
