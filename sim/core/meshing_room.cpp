@@ -50,8 +50,9 @@ std::vector<Surface> BuildSurfaces() {
     return s;
 }
 
+// Built on first use and never destroyed, like all device state (device.h).
 const std::vector<Surface>& Surfaces() {
-    static const std::vector<Surface> surfaces = BuildSurfaces();
+    static const std::vector<Surface>& surfaces = *new std::vector<Surface>(BuildSurfaces());
     return surfaces;
 }
 
@@ -133,8 +134,9 @@ void AddSurface(const Surface& s, float u0, float u1, float v0, float v1, uint32
 
 }  // namespace
 
+// Built on first use and never destroyed, like all device state (device.h).
 const std::vector<RoomCell>& RoomCells() {
-    static const std::vector<RoomCell> cells = BuildCells();
+    static const std::vector<RoomCell>& cells = *new std::vector<RoomCell>(BuildCells());
     return cells;
 }
 
