@@ -10,6 +10,7 @@
 #include "imagetracking/tracked_image_records.h"
 #include "plugin_fixture.h"
 #include "simdevice/image_tracking_control.h"
+#include "support/reference_images.h"
 
 struct ImageTrackingExports {
     void* (*constructDatabase)();
@@ -47,19 +48,6 @@ protected:
         e.setDatabase = Export<decltype(e.setDatabase)>("Veyra_ImageTracking_SetDatabase");
         e.acquire = Export<decltype(e.acquire)>("Veyra_ImageTracking_AcquireChanges");
         e.releaseChanges = Export<decltype(e.releaseChanges)>("Veyra_ImageTracking_ReleaseChanges");
-    }
-
-    static ReferenceImageRecord Record(uint64_t n) {
-        ReferenceImageRecord record{};
-        const Guid128 source{0x5000 + n, 0x5100 + n};
-        const Guid128 texture{0x7000 + n, 0x7100 + n};
-        std::memcpy(record.sourceImageGuid, &source, 16);
-        std::memcpy(record.textureGuid, &texture, 16);
-        record.size[0] = 0.5f;
-        record.size[1] = 0.25f;
-        record.userValues[0] = 0x1122334455667788ull;
-        record.userValues[1] = n;
-        return record;
     }
 
     struct Lists {

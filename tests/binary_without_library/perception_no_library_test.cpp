@@ -1,16 +1,13 @@
-// The perception exports of the loaded plug-in run from a folder without
-// the vendor folder. Runs in a process of its own (the suite name says so).
+// The perception exports of the loaded plug-in without any vendor library.
 #include <cstdint>
 
 #include "platform/platform_types.h"
 #include "plugin_fixture.h"
-#include "unit/support/scoped_directory.h"
 
 namespace {
 
 TEST_F(PluginTest, PerceptionNoLibraryExportsAnswerZeroAndHoldersStillWork) {
     Load();
-    const ScopedDirectory emptyRun(EmptyRunDirectory());
 
     void* holder = Export<void* (*)()>("Veyra_RetainPerceptionStack")();
     EXPECT_NE(holder, nullptr);

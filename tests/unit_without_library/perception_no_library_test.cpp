@@ -1,5 +1,5 @@
-// Perception, head tracking, legacy and remote entry points from a folder
-// without any vendor library: every table falls back, nothing crashes.
+// Perception, head tracking, legacy and remote entry points without any
+// vendor library: every table falls back, nothing crashes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +7,6 @@
 #include "perception/head_tracking_data_source.h"
 #include "perception/perception_stack.h"
 #include "platform/platform_types.h"
-#include "support/scoped_directory.h"
 #include "support/trace_capture.h"
 
 extern "C" {
@@ -22,7 +21,6 @@ uint8_t Veyra_LegacyIsDeviceConnected();
 }
 
 TEST(PerceptionNoLibrary, StackAndSourceAreEmptyAndExportsAnswerZero) {
-    ScopedDirectory directory(EmptyRunDirectory());
     TraceCapture trace;
 
     EXPECT_FALSE(AcquirePerceptionStack());
