@@ -2,6 +2,7 @@
 
 #include "core/boundary.h"
 #include "core/shared_objects.h"
+#include "platform/process_termination.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ void DestroyTracker(ControllerDataSource& source) {
 ControllerDataSource::ControllerDataSource() : m_InputApi(AcquireInputApi()) {}
 
 ControllerDataSource::~ControllerDataSource() {
+    if (ProcessIsTerminating()) return;
     DestroyTracker(*this);
     m_ControllerApi.reset();
     if (m_InputApi && m_Input != kInvalidPlatformHandle) m_InputApi->MLInputDestroy(m_Input);

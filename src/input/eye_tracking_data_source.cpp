@@ -2,6 +2,7 @@
 
 #include "core/shared_objects.h"
 #include "perception/pose_query.h"
+#include "platform/process_termination.h"
 
 // The perception stack first, so perception outlives the tracker.
 EyeTrackingDataSource::EyeTrackingDataSource() : m_PerceptionStack(AcquirePerceptionStack()) {
@@ -9,7 +10,7 @@ EyeTrackingDataSource::EyeTrackingDataSource() : m_PerceptionStack(AcquirePercep
 }
 
 EyeTrackingDataSource::~EyeTrackingDataSource() {
-    if (m_EyeTrackingApi && m_Tracker != kInvalidPlatformHandle) {
+    if (m_EyeTrackingApi && m_Tracker != kInvalidPlatformHandle && !ProcessIsTerminating()) {
         m_EyeTrackingApi->MLEyeTrackingDestroy(m_Tracker);
     }
     m_Tracker = kInvalidPlatformHandle;

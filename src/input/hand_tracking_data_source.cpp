@@ -2,6 +2,7 @@
 
 #include "core/shared_objects.h"
 #include "gestures/hand_tracking_configuration.h"
+#include "platform/process_termination.h"
 
 // The perception stack first, so perception outlives the tracker.
 HandTrackingDataSource::HandTrackingDataSource() : m_PerceptionStack(AcquirePerceptionStack()) {
@@ -9,7 +10,7 @@ HandTrackingDataSource::HandTrackingDataSource() : m_PerceptionStack(AcquirePerc
 }
 
 HandTrackingDataSource::~HandTrackingDataSource() {
-    if (m_HandTrackingApi && m_Tracker != kInvalidPlatformHandle) {
+    if (m_HandTrackingApi && m_Tracker != kInvalidPlatformHandle && !ProcessIsTerminating()) {
         m_HandTrackingApi->MLHandTrackingDestroy(m_Tracker);
     }
     m_Tracker = kInvalidPlatformHandle;

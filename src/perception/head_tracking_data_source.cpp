@@ -4,6 +4,7 @@
 #include "core/shared_objects.h"
 #include "perception/perception_stack.h"
 #include "perception/pose_query.h"
+#include "platform/process_termination.h"
 
 HeadTrackingDataSource::HeadTrackingDataSource() {
     m_PerceptionStack = AcquirePerceptionStack();
@@ -11,7 +12,7 @@ HeadTrackingDataSource::HeadTrackingDataSource() {
 }
 
 HeadTrackingDataSource::~HeadTrackingDataSource() {
-    if (m_HeadTrackingApi && m_HeadTracker != kInvalidPlatformHandle) {
+    if (m_HeadTrackingApi && m_HeadTracker != kInvalidPlatformHandle && !ProcessIsTerminating()) {
         m_HeadTrackingApi->MLHeadTrackingDestroy(m_HeadTracker);
     }
     m_HeadTracker = kInvalidPlatformHandle;

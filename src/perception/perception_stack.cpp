@@ -3,6 +3,7 @@
 #include <condition_variable>
 
 #include "core/shared_objects.h"
+#include "platform/process_termination.h"
 
 namespace {
 
@@ -36,11 +37,12 @@ PerceptionStack::PerceptionStack() {
 }
 
 PerceptionStack::~PerceptionStack() {
-    if (m_Snapshot != nullptr) {
+    const bool callPlatform = !ProcessIsTerminating();
+    if (m_Snapshot != nullptr && callPlatform) {
         m_PerceptionApi->MLPerceptionReleaseSnapshot(m_Snapshot);
-        m_Snapshot = nullptr;
     }
-    if (m_PerceptionApi) m_PerceptionApi->MLPerceptionShutdown();
+    m_Snapshot = nullptr;
+    if (m_PerceptionApi && callPlatform) m_PerceptionApi->MLPerceptionShutdown();
     m_SnapshotApi.reset();
     m_PerceptionApi.reset();
     StackLifetimes& lifetimes = Lifetimes();
