@@ -25,8 +25,9 @@
 namespace {
 
 // What the holders keep, reachable to the end as an engine's own objects
-// would be.
-void* g_PerceptionHolder = nullptr;
+// would be. Nothing reads the perception holder again: volatile keeps the
+// store, so that a leak checker still finds it.
+void* volatile g_PerceptionHolder = nullptr;
 void* g_ImageTracker = nullptr;
 void* g_ImageDatabase = nullptr;
 veyrahost::MeshingClient* g_MeshingClient = nullptr;
