@@ -1,5 +1,5 @@
-// Runs a program of the run folder as a child process and collects its exit
-// status and everything it printed (standard output and error together).
+// Runs a program as a child process and collects its exit status and
+// everything it printed (standard output and error together).
 //
 // Threads: any; each call waits for its own child.
 #pragma once
@@ -15,6 +15,9 @@ struct ChildResult {
 // `program` is a file name in the folder of the running executable, without
 // the executable suffix. Arguments must not need quoting.
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& arguments);
+
+// The running executable itself, started anew.
+ChildResult RunSelf(const std::vector<std::string>& arguments);
 
 // The first line of `output` that a sanitizer writes when it reports
 // (AddressSanitizer, LeakSanitizer, ThreadSanitizer, UndefinedBehaviorSanitizer),

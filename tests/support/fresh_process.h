@@ -1,30 +1,32 @@
-// Runs part of a test in a fresh process of the test executable, for state
-// that exists once per process (a first-use flag, a note that the process
-// terminates): a death test of the threadsafe style, which starts the
-// executable anew rather than forking, so every repetition of the test
-// finds that state as a new process has it. The test fails, with the
-// child's failures, unless the body passes.
+// Runs a test in a fresh process of the test executable, for state that
+// exists once per process (a first-use flag, a note that the process
+// terminates), so that every repetition of the test finds that state as a
+// new process has it. In the parent the test starts the executable anew
+// with a filter for itself and passes when that run passes; in the child,
+// marked by VEYRA_FRESH_PROCESS, the body runs as an ordinary test.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <string>
+
+#include "support/child_process.h"
+
+bool InFreshProcess();
+void SetFreshProcessMark(bool set);
 
 template <typename Body>
 void RunInFreshProcess(Body body) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            body();
-            const ::testing::TestResult* result =
-                ::testing::UnitTest::GetInstance()->current_test_info()->result();
-            for (int i = 0; i < result->total_part_count(); ++i) {
-                const ::testing::TestPartResult& part = result->GetTestPartResult(i);
-                std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?",
-                             part.line_number(), part.message());
-            }
-            std::exit(result->Failed() ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    if (InFreshProcess()) {
+        body();
+        return;
+    }
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    SetFreshProcessMark(true);
+    const ChildResult child =
+        RunSelf({std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name(),
+                 "--gtest_repeat=1", "--gtest_output="});
+    SetFreshProcessMark(false);
+    EXPECT_EQ(child.status, 0) << child.output;
+    EXPECT_NE(child.output.find("[  PASSED  ] 1 test."), std::string::npos) << child.output;
 }
