@@ -2,8 +2,8 @@
 // frame-parameters record (six reads and one write).
 #include <benchmark/benchmark.h>
 
+#include "display/display_exports.h"
 #include "display/frame_parameters.h"
-#include "display/render_parameter_exports.h"
 
 namespace {
 

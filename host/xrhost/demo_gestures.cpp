@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gestures/gesture_exports.h"
 #include "gestures/gesture_records.h"
+#include "plugin_export.h"
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
 #include "veyrahost/host_input.h"
@@ -13,50 +15,31 @@ namespace {
 constexpr uint64_t kFrameNanoseconds = 16'666'667;  // 60 Hz
 constexpr uint32_t kFrames = 480;
 
-using Action = void (*)();
-using Switch = void (*)(uint8_t);
-using Query = uint8_t (*)();
-using Configure = uint8_t (*)();
-using GetDefault = void (*)(void*);
-using EventsPtr = const void* (*)(uint32_t*, uint32_t*);
-
 struct GestureExports {
-    Configure create;
-    GetDefault getDefault;
-    Action start;
-    Action stop;
-    Switch hands;
-    Switch controllers;
-    Query handsEnabled;
-    Query controllersEnabled;
-    EventsPtr keyPoses;
-    EventsPtr touchpad;
+    decltype(&Veyra_GesturesCreate) create;
+    decltype(&Veyra_GesturesGetDefaultConfiguration) getDefault;
+    decltype(&Veyra_GesturesStart) start;
+    decltype(&Veyra_GesturesStop) stop;
+    decltype(&Veyra_GesturesSetHandGesturesEnabled) hands;
+    decltype(&Veyra_GesturesSetControllerGesturesEnabled) controllers;
+    decltype(&Veyra_GesturesIsHandGesturesEnabled) handsEnabled;
+    decltype(&Veyra_GesturesIsControllerGesturesEnabled) controllersEnabled;
+    decltype(&Veyra_GesturesGetKeyPoseGestureEventsPtr) keyPoses;
+    decltype(&Veyra_GesturesGetTouchpadGestureEventsPtr) touchpad;
 };
 
-template <typename Function>
-Function Find(const veyrahost::HostSimulator& host, const char* name) {
-    return reinterpret_cast<Function>(host.FindExport(name));
-}
-
-bool FindAll(const veyrahost::HostSimulator& host, GestureExports* out) {
-    *out = GestureExports{
-        Find<Configure>(host, "Veyra_GesturesCreate"),
-        Find<GetDefault>(host, "Veyra_GesturesGetDefaultConfiguration"),
-        Find<Action>(host, "Veyra_GesturesStart"),
-        Find<Action>(host, "Veyra_GesturesStop"),
-        Find<Switch>(host, "Veyra_GesturesSetHandGesturesEnabled"),
-        Find<Switch>(host, "Veyra_GesturesSetControllerGesturesEnabled"),
-        Find<Query>(host, "Veyra_GesturesIsHandGesturesEnabled"),
-        Find<Query>(host, "Veyra_GesturesIsControllerGesturesEnabled"),
-        Find<EventsPtr>(host, "Veyra_GesturesGetKeyPoseGestureEventsPtr"),
-        Find<EventsPtr>(host, "Veyra_GesturesGetTouchpadGestureEventsPtr"),
-    };
-    const void* entries[sizeof(GestureExports) / sizeof(void*)];
-    std::memcpy(entries, out, sizeof entries);
-    for (const void* entry : entries) {
-        if (entry == nullptr) return false;
-    }
-    return true;
+bool FindAll(const veyrahost::HostSimulator& host, GestureExports* e) {
+    return FIND_PLUGIN_EXPORT(host, Veyra_GesturesCreate, &e->create) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_GesturesGetDefaultConfiguration, &e->getDefault) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_GesturesStart, &e->start) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_GesturesStop, &e->stop) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_GesturesSetHandGesturesEnabled, &e->hands) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_GesturesSetControllerGesturesEnabled, &e->controllers) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_GesturesIsHandGesturesEnabled, &e->handsEnabled) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_GesturesIsControllerGesturesEnabled,
+                              &e->controllersEnabled) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_GesturesGetKeyPoseGestureEventsPtr, &e->keyPoses) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_GesturesGetTouchpadGestureEventsPtr, &e->touchpad);
 }
 
 const char* StateName(uint32_t state) {

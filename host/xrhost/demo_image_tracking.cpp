@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "imagetracking/guid128.h"
+#include "imagetracking/image_tracking_exports.h"
 #include "imagetracking/reference_image_record.h"
 #include "imagetracking/tracked_image_records.h"
+#include "perception/perception_exports.h"
+#include "plugin_export.h"
 #include "simdevice/control.h"
 #include "simdevice/image_tracking_control.h"
 
@@ -19,39 +22,33 @@ constexpr uint64_t kSecond = 1'000'000'000;
 uint64_t g_Start = 0;  // simulated time when the section starts
 
 struct ImageExports {
-    void* (*constructDatabase)();
-    uint8_t (*addImage)(void*, void*, const ReferenceImageRecord*, const void*, uint32_t, uint32_t,
-                        const char*);
-    uint32_t (*imageCount)(void*);
-    int32_t (*release)(void*);
-    void* (*construct)();
-    void (*destroy)(void*);
-    uint8_t (*createTracker)(void*);
-    void (*setDatabase)(void*, void*);
-    uint8_t (*setMaxMoving)(void*, int32_t);
-    ImageChanges* (*acquire)(void*, TrackedImage**, uint32_t*, TrackedImage**, uint32_t*,
-                             TrackableId**, uint32_t*, uint32_t*);
-    void (*releaseChanges)(ImageChanges*);
+    decltype(&Veyra_ImageDatabase_Construct) constructDatabase;
+    decltype(&Veyra_ImageDatabase_AddImage) addImage;
+    decltype(&Veyra_ImageDatabase_GetReferenceImageCount) imageCount;
+    decltype(&Veyra_rco_release) release;
+    decltype(&Veyra_ImageTracking_Construct) construct;
+    decltype(&Veyra_ImageTracking_Destroy) destroy;
+    decltype(&Veyra_ImageTracking_TryCreateNativeTracker) createTracker;
+    decltype(&Veyra_ImageTracking_SetDatabase) setDatabase;
+    decltype(&Veyra_ImageTracking_TrySetMaximumNumberOfMovingImages) setMaxMoving;
+    decltype(&Veyra_ImageTracking_AcquireChanges) acquire;
+    decltype(&Veyra_ImageTracking_ReleaseChanges) releaseChanges;
 };
 
-template <typename Function>
-bool Find(const veyrahost::HostSimulator& host, const char* name, Function* out) {
-    *out = reinterpret_cast<Function>(host.FindExport(name));
-    return *out != nullptr;
-}
-
 bool FindExports(const veyrahost::HostSimulator& host, ImageExports* e) {
-    return Find(host, "Veyra_ImageDatabase_Construct", &e->constructDatabase) &&
-           Find(host, "Veyra_ImageDatabase_AddImage", &e->addImage) &&
-           Find(host, "Veyra_ImageDatabase_GetReferenceImageCount", &e->imageCount) &&
-           Find(host, "Veyra_rco_release", &e->release) &&
-           Find(host, "Veyra_ImageTracking_Construct", &e->construct) &&
-           Find(host, "Veyra_ImageTracking_Destroy", &e->destroy) &&
-           Find(host, "Veyra_ImageTracking_TryCreateNativeTracker", &e->createTracker) &&
-           Find(host, "Veyra_ImageTracking_SetDatabase", &e->setDatabase) &&
-           Find(host, "Veyra_ImageTracking_TrySetMaximumNumberOfMovingImages", &e->setMaxMoving) &&
-           Find(host, "Veyra_ImageTracking_AcquireChanges", &e->acquire) &&
-           Find(host, "Veyra_ImageTracking_ReleaseChanges", &e->releaseChanges);
+    return FIND_PLUGIN_EXPORT(host, Veyra_ImageDatabase_Construct, &e->constructDatabase) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_ImageDatabase_AddImage, &e->addImage) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_ImageDatabase_GetReferenceImageCount, &e->imageCount) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_rco_release, &e->release) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_ImageTracking_Construct, &e->construct) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_ImageTracking_Destroy, &e->destroy) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_ImageTracking_TryCreateNativeTracker,
+                              &e->createTracker) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_ImageTracking_SetDatabase, &e->setDatabase) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_ImageTracking_TrySetMaximumNumberOfMovingImages,
+                              &e->setMaxMoving) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_ImageTracking_AcquireChanges, &e->acquire) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_ImageTracking_ReleaseChanges, &e->releaseChanges);
 }
 
 // The input provider's update takes each frame's snapshot, in which the

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "gestures/gesture_exports.h"
+#include "input/input_exports.h"
+#include "plugin_export.h"
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
 #include "veyrahost/host_input.h"
@@ -101,12 +104,12 @@ void PrintDevices(const veyrahost::InputClient& client, const Snapshot& before, 
 
 void RunInputDemo(const veyrahost::HostSimulator& host) {
     std::printf("input:\n");
-    using Switch = void (*)(uint8_t);
-    auto handGestures =
-        reinterpret_cast<Switch>(host.FindExport("Veyra_GesturesSetHandGesturesEnabled"));
-    auto eyeTracker = reinterpret_cast<Switch>(host.FindExport("Veyra_InputSetEyeTrackerActive"));
-    auto controllerTracker =
-        reinterpret_cast<Switch>(host.FindExport("Veyra_InputSetControllerTrackerActive"));
+    decltype(&Veyra_GesturesSetHandGesturesEnabled) handGestures = nullptr;
+    decltype(&Veyra_InputSetEyeTrackerActive) eyeTracker = nullptr;
+    decltype(&Veyra_InputSetControllerTrackerActive) controllerTracker = nullptr;
+    FIND_PLUGIN_EXPORT(host, Veyra_GesturesSetHandGesturesEnabled, &handGestures);
+    FIND_PLUGIN_EXPORT(host, Veyra_InputSetEyeTrackerActive, &eyeTracker);
+    FIND_PLUGIN_EXPORT(host, Veyra_InputSetControllerTrackerActive, &controllerTracker);
     veyrahost::InputClient client(host);
     if (client.Initialize() != 0 || !client.Registered()) {
         std::printf("  input provider registered no callbacks\n");

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <map>
 
+#include "meshing/meshing_exports.h"
+#include "plugin_export.h"
 #include "simdevice/control.h"
 #include "simdevice/meshing_control.h"
 #include "veyrahost/host_meshing.h"
@@ -13,11 +15,11 @@ constexpr uint64_t kMeshingHandle = 0x3E;
 constexpr int kMaxPasses = 200;
 
 struct MeshingExports {
-    void (*setBounds)(const float*, const float*, const float*);
-    void (*setDensity)(float);
-    void (*setBatchSize)(int32_t);
-    uint8_t (*registerHandlers)(void (*)(uint64_t), void (*)());
-    const float* (*acquireConfidence)(const MeshId*, uint32_t*);
+    decltype(&Veyra_MeshingSetBounds) setBounds;
+    decltype(&Veyra_MeshingSetDensity) setDensity;
+    decltype(&Veyra_MeshingSetBatchSize) setBatchSize;
+    decltype(&Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers) registerHandlers;
+    decltype(&Veyra_MeshingAcquireConfidence) acquireConfidence;
 };
 
 void OnStarted(uint64_t value) {
@@ -32,19 +34,13 @@ const LifecycleProvider* FindMeshingLifecycle(const veyrahost::HostSimulator& ho
     return nullptr;
 }
 
-template <typename Function>
-bool Find(const veyrahost::HostSimulator& host, const char* name, Function* out) {
-    *out = reinterpret_cast<Function>(host.FindExport(name));
-    return *out != nullptr;
-}
-
 bool FindExports(const veyrahost::HostSimulator& host, MeshingExports* e) {
-    return Find(host, "Veyra_MeshingSetBounds", &e->setBounds) &&
-           Find(host, "Veyra_MeshingSetDensity", &e->setDensity) &&
-           Find(host, "Veyra_MeshingSetBatchSize", &e->setBatchSize) &&
-           Find(host, "Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers",
-                &e->registerHandlers) &&
-           Find(host, "Veyra_MeshingAcquireConfidence", &e->acquireConfidence);
+    return FIND_PLUGIN_EXPORT(host, Veyra_MeshingSetBounds, &e->setBounds) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_MeshingSetDensity, &e->setDensity) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_MeshingSetBatchSize, &e->setBatchSize) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers,
+                              &e->registerHandlers) &&
+           FIND_PLUGIN_EXPORT(host, Veyra_MeshingAcquireConfidence, &e->acquireConfidence);
 }
 
 }  // namespace

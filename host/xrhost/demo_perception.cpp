@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "core/host_interfaces.h"
+#include "perception/perception_exports.h"
 #include "platform/platform_types.h"
+#include "plugin_export.h"
 #include "simdevice/control.h"
 #include "simdevice/perception_control.h"
 
@@ -22,9 +24,9 @@ struct InputCallbacksHead {
 };
 
 struct PerceptionExports {
-    void* (*retain)();
-    void (*release)(void*);
-    uint8_t (*tryGetTaggedPose)(const FrameUid*, const char*, float*);
+    decltype(&Veyra_RetainPerceptionStack) retain;
+    decltype(&Veyra_ReleasePerceptionStack) release;
+    decltype(&Veyra_TryGetTaggedPose) tryGetTaggedPose;
 };
 
 void PrintPerceptionState(const char* event) {
@@ -77,13 +79,13 @@ void PrintHeadPoseTable(const PerceptionExports& exports, const InputCallbacksHe
         std::printf("    %5u %7.3f | %7.3f %7.3f %7.3f %8.2f |", frame,
                     static_cast<double>(sim_time_ns()) / 1e9, device[4], device[5], device[6],
                     YawDegrees(device[1], device[3]));
-        float pose[7] = {};
-        if (exports.tryGetTaggedPose(&head, "xrhost", pose) == 0) {
+        Pose pose{};
+        if (exports.tryGetTaggedPose(&head, "xrhost", &pose) == 0) {
             std::printf(" no pose (no snapshot taken)\n");
             continue;
         }
-        std::printf(" %7.3f %7.3f %7.3f %8.2f\n", pose[0], pose[1], pose[2],
-                    YawDegrees(pose[4], pose[6]));
+        std::printf(" %7.3f %7.3f %7.3f %8.2f\n", pose.position[0], pose.position[1],
+                    pose.position[2], YawDegrees(pose.rotation[1], pose.rotation[3]));
     }
 }
 
@@ -91,13 +93,10 @@ void PrintHeadPoseTable(const PerceptionExports& exports, const InputCallbacksHe
 
 void RunPerceptionDemo(const veyrahost::HostSimulator& host, uint32_t frames) {
     std::printf("perception:\n");
-    const PerceptionExports exports{
-        reinterpret_cast<void* (*)()>(host.FindExport("Veyra_RetainPerceptionStack")),
-        reinterpret_cast<void (*)(void*)>(host.FindExport("Veyra_ReleasePerceptionStack")),
-        reinterpret_cast<uint8_t (*)(const FrameUid*, const char*, float*)>(
-            host.FindExport("Veyra_TryGetTaggedPose")),
-    };
-    if (!exports.retain || !exports.release || !exports.tryGetTaggedPose) {
+    PerceptionExports exports{};
+    if (!FIND_PLUGIN_EXPORT(host, Veyra_RetainPerceptionStack, &exports.retain) ||
+        !FIND_PLUGIN_EXPORT(host, Veyra_ReleasePerceptionStack, &exports.release) ||
+        !FIND_PLUGIN_EXPORT(host, Veyra_TryGetTaggedPose, &exports.tryGetTaggedPose)) {
         std::printf("  perception exports missing\n");
         return;
     }

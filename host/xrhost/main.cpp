@@ -9,6 +9,8 @@
 #include "demo_meshing.h"
 #include "demo_perception.h"
 #include "options.h"
+#include "perception/perception_exports.h"
+#include "plugin_export.h"
 #include "simdevice/control.h"
 #include "vendor_report.h"
 #include "veyrahost/host_simulator.h"
@@ -38,10 +40,8 @@ void PrintVendorFolder() {
 }
 
 void PrintRemote(const veyrahost::HostSimulator& host) {
-    using RemoteInitialize = uint8_t (*)();
-    auto remoteInitialize =
-        reinterpret_cast<RemoteInitialize>(host.FindExport("Veyra_RemoteInitialize"));
-    if (remoteInitialize == nullptr) {
+    decltype(&Veyra_RemoteInitialize) remoteInitialize = nullptr;
+    if (!FIND_PLUGIN_EXPORT(host, Veyra_RemoteInitialize, &remoteInitialize)) {
         std::printf("Veyra_RemoteInitialize: not exported\n");
         return;
     }

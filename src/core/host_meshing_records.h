@@ -10,21 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// 128-bit mesh id; the vendor's block id unchanged. Ordered by the first
-// half, then the second.
-struct MeshId {
-    uint64_t first;
-    uint64_t second;
-
-    friend bool operator==(const MeshId& a, const MeshId& b) {
-        return a.first == b.first && a.second == b.second;
-    }
-    friend bool operator<(const MeshId& a, const MeshId& b) {
-        return a.first != b.first ? a.first < b.first : a.second < b.second;
-    }
-};
-static_assert(sizeof(MeshId) == 16);
-static_assert(offsetof(MeshId, second) == 8);
+#include "core/mesh_id.h"
 
 // One entry of the list GetMeshInfos writes into the host's room.
 struct MeshInfo {

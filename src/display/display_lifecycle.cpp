@@ -1,5 +1,8 @@
 #include "display/display_lifecycle.h"
 
+#include <memory>
+#include <utility>
+
 #include "core/boundary.h"
 #include "core/host_interfaces.h"
 #include "display/display_provider.h"
@@ -8,36 +11,18 @@
 
 namespace display {
 
-namespace {
-
-// The record stays in static storage for the life of the library: a host
-// that calls through it after Shutdown finds it empty (callbacks answer 1)
-// instead of reading freed memory.
-GraphicsThreadProvider g_RecordStorage{};
-
-GraphicsThreadProvider* NewRecord(HostDisplay* hostDisplay, std::shared_ptr<DisplayState> state,
-                                  uint64_t handle) {
-    auto provider = std::make_unique<DisplayProvider>(hostDisplay, state, handle);
-    state->m_HeadTracking = AcquireHeadTrackingDataSource();
-    state->m_SinglePass = true;
-    g_RecordStorage = GraphicsThreadProvider{provider.release(), StartOnGraphicsThread, SubmitFrame,
-                                             PrepareNextFrame,   StopOnGraphicsThread,  nullptr};
-    return &g_RecordStorage;
-}
-
-}  // namespace
-
 int32_t Initialize(uint64_t handle, void* userData) {
     return Guarded<int32_t>(1, [&] {
         auto* hostDisplay = static_cast<HostDisplay*>(userData);
         std::shared_ptr<DisplayState> state = AcquireDisplayState();
-        GraphicsThreadProvider* record = CurrentGraphicsThreadProvider();
-        if (record == nullptr) {
-            record = NewRecord(hostDisplay, std::move(state), handle);
-            SetGraphicsThreadProvider(record);
+        if (!g_DisplayProvider.IsPublished()) {
+            auto provider = std::make_shared<DisplayProvider>(hostDisplay, state, handle);
+            state->m_HeadTracking = AcquireHeadTrackingDataSource();
+            state->m_SinglePass = true;
+            g_DisplayProvider.Publish(std::move(provider));
         }
         if (hostDisplay != nullptr && hostDisplay->RegisterGraphicsThreadProvider != nullptr) {
-            hostDisplay->RegisterGraphicsThreadProvider(handle, record);
+            hostDisplay->RegisterGraphicsThreadProvider(handle, g_DisplayProvider.CallbackRecord());
         }
         return 0;
     });
@@ -47,12 +32,11 @@ int32_t Start(uint64_t, void*) { return 0; }
 
 void Stop(uint64_t, void*) {}
 
+// The record stays, emptied: a callback that arrives after Shutdown finds no
+// provider and answers 1. The provider goes here, or with a graphics-thread
+// callback still holding it.
 void Shutdown(uint64_t, void*) {
-    GraphicsThreadProvider* record = CurrentGraphicsThreadProvider();
-    if (record == nullptr) return;
-    SetGraphicsThreadProvider(nullptr);
-    delete static_cast<DisplayProvider*>(record->userData);
-    record->userData = nullptr;
+    Guarded([] { g_DisplayProvider.Retire(); });
 }
 
 }  // namespace display

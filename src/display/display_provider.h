@@ -1,14 +1,17 @@
 // The "MagicLeap-Display" provider: the graphics client it drives from the
 // host's graphics thread, the frame in flight, and the host link data.
 //
-// Threads: built and destroyed by Initialize and Shutdown on the host's
-// subsystem thread; used by the graphics-thread callbacks in between. The
-// host never runs the two at once, so nothing here is locked.
+// Threads: built by Initialize on the host's subsystem thread and published
+// there (graphics_thread_callbacks.h); used by the graphics-thread callbacks,
+// each holding it while it runs, so that a Shutdown cannot free it under one.
+// Nothing in it is locked: the host does not run a callback and a lifecycle
+// call at once.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "core/host_display_records.h"
 #include "display/display_state.h"
 #include "display/graphics_client.h"
 
@@ -23,6 +26,21 @@ public:
     virtual ~DisplayProvider();
     DisplayProvider(const DisplayProvider&) = delete;
     DisplayProvider& operator=(const DisplayProvider&) = delete;
+
+    // The work of the host's PrepareNextFrame (describe_next_frame.cpp): the
+    // clip planes in force written back to the render parameters, a vendor
+    // frame, the eye poses, the culling pass and the render passes the host
+    // is to draw. 1 without a state or for an eye index the record has no
+    // room for, else 0 (also when no frame could be acquired: nothing is
+    // drawn then).
+    int32_t DescribeNextFrame(const FrameHints& hints, NextFrameDesc& next);
+    // The work of the host's SubmitFrame (finish_frame.cpp): each eye ended,
+    // then the vendor frame; 0 once it ended or without a frame in flight,
+    // else 1.
+    int32_t FinishFrame();
+    // The work of the host's StopOnGraphicsThread (display_provider.cpp): the
+    // client released when it holds a vendor client.
+    void ReleaseClient();
 
     HostDisplay* m_HostDisplay;
     std::shared_ptr<GraphicsApi> m_GraphicsApi;

@@ -1,6 +1,5 @@
 #include "display/display_state.h"
 
-#include "core/shared_objects.h"
 #include "perception/head_tracking_data_source.h"
 
 DisplayState::DisplayState() = default;

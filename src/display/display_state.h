@@ -1,7 +1,7 @@
 // What the display keeps between frames and shares with the legacy graphics
 // interface: the device's clip limits, the three clip-extent views, the head
 // tracking source and the rendering mode. One instance at a time, found
-// through g_DisplayStateCache (core/shared_objects.h).
+// through g_DisplayStateCache.
 //
 // Threads: written by Initialize (the host's subsystem thread) before the
 // graphics thread starts, then read and written on the graphics thread only;
@@ -12,6 +12,7 @@
 
 #include "core/host_display_records.h"
 #include "core/pose.h"
+#include "core/weak_cache.h"
 
 class HeadTrackingDataSource;
 
@@ -34,6 +35,9 @@ public:
     std::shared_ptr<HeadTrackingDataSource> m_HeadTracking;
     bool m_SinglePass = false;
 };
+
+// The live state, if any (core/entry/process_objects.cpp).
+extern WeakCache<DisplayState> g_DisplayStateCache;
 
 // The live state, or a new zeroed one.
 std::shared_ptr<DisplayState> AcquireDisplayState();

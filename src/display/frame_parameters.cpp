@@ -1,6 +1,6 @@
 #include "display/frame_parameters.h"
 
-#include "display/render_parameter_exports.h"
+#include "display/display_exports.h"
 #include "display/render_parameter_store.h"
 
 namespace {

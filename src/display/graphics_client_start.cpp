@@ -1,9 +1,9 @@
 // The graphics-thread start of the display: the vendor client, the device's
 // clip limits, the host textures, the clip-extent views and the timing hint.
 #include "core/host.h"
+#include "display/display_exports.h"
 #include "display/display_provider.h"
 #include "display/graphics_frame_cycle.h"
-#include "display/render_parameter_exports.h"
 #include "display/render_parameter_store.h"
 
 namespace graphics {

@@ -1,6 +1,6 @@
 #include "display/graphics_thread_callbacks.h"
 
-#include <atomic>
+#include <memory>
 
 #include "core/boundary.h"
 #include "display/display_provider.h"
@@ -8,49 +8,36 @@
 
 namespace display {
 
-namespace {
-
-std::atomic<GraphicsThreadProvider*> g_Record{nullptr};
-
-// The record's provider; the host's user-data argument is not trusted over it.
-DisplayProvider* LiveProvider() {
-    GraphicsThreadProvider* record = g_Record.load(std::memory_order_acquire);
-    return record == nullptr ? nullptr : static_cast<DisplayProvider*>(record->userData);
-}
-
-}  // namespace
-
-GraphicsThreadProvider* CurrentGraphicsThreadProvider() {
-    return g_Record.load(std::memory_order_acquire);
-}
-
-void SetGraphicsThreadProvider(GraphicsThreadProvider* record) {
-    g_Record.store(record, std::memory_order_release);
-}
+PublishedDisplayProvider g_DisplayProvider{GraphicsThreadProvider{
+    nullptr, StartOnGraphicsThread, SubmitFrame, PrepareNextFrame, StopOnGraphicsThread, nullptr}};
 
 int32_t StartOnGraphicsThread(uint64_t, void*, GraphicsThreadStartRecord* record) {
-    DisplayProvider* provider = LiveProvider();
-    if (provider == nullptr) return 1;
-    return Guarded<int32_t>(1, [&] { return graphics::StartGraphicsClient(*provider, record); });
+    return Guarded<int32_t>(1, [&] {
+        std::shared_ptr<DisplayProvider> provider = g_DisplayProvider.Hold();
+        return provider ? graphics::StartGraphicsClient(*provider, record) : 1;
+    });
 }
 
 int32_t SubmitFrame(uint64_t, void*) {
-    DisplayProvider* provider = LiveProvider();
-    if (provider == nullptr) return 1;
-    return Guarded<int32_t>(1, [&] { return ::SubmitFrame(*provider); });
+    return Guarded<int32_t>(1, [] {
+        std::shared_ptr<DisplayProvider> provider = g_DisplayProvider.Hold();
+        return provider ? provider->FinishFrame() : 1;
+    });
 }
 
 int32_t PrepareNextFrame(uint64_t, void*, const FrameHints* hints, NextFrameDesc* next) {
-    DisplayProvider* provider = LiveProvider();
-    if (provider == nullptr || hints == nullptr || next == nullptr) return 1;
-    return Guarded<int32_t>(1, [&] { return ::PrepareNextFrame(*provider, *hints, *next); });
+    return Guarded<int32_t>(1, [&] {
+        std::shared_ptr<DisplayProvider> provider = g_DisplayProvider.Hold();
+        if (!provider || hints == nullptr || next == nullptr) return 1;
+        return provider->DescribeNextFrame(*hints, *next);
+    });
 }
 
 int32_t StopOnGraphicsThread(uint64_t, void*) {
-    DisplayProvider* provider = LiveProvider();
-    if (provider == nullptr) return 1;
-    return Guarded<int32_t>(1, [&] {
-        if (provider->m_Client.HasHandle()) graphics::ReleaseGraphicsClient(provider->m_Client);
+    return Guarded<int32_t>(1, [] {
+        std::shared_ptr<DisplayProvider> provider = g_DisplayProvider.Hold();
+        if (!provider) return 1;
+        provider->ReleaseClient();
         return 0;
     });
 }

@@ -1,22 +1,26 @@
-// The display's GraphicsThreadProvider record and its four callbacks.
+// The display's published provider with its GraphicsThreadProvider record,
+// and the record's four callbacks.
 //
-// Threads: the record is filled and emptied by Initialize and Shutdown (the
-// host's subsystem thread); the callbacks run on the host's graphics thread,
-// which the host never overlaps with Shutdown. Each callback finds its
-// provider through the record and fails with 1 once the record is gone.
+// Threads: Initialize and Shutdown (the host's subsystem thread) publish and
+// retire the provider; the callbacks run on the host's graphics thread and
+// hold the provider while they run, so a Shutdown cannot free it under one.
+// Each acts on the published provider, not on the user data the host passes
+// back, and fails with 1 when none is published.
 #pragma once
 
 #include <cstdint>
 
 #include "core/host_display_records.h"
+#include "core/published_provider.h"
 
 class DisplayProvider;
 
 namespace display {
 
-// The live record, or null before the first Initialize and after Shutdown.
-GraphicsThreadProvider* CurrentGraphicsThreadProvider();
-void SetGraphicsThreadProvider(GraphicsThreadProvider* record);
+using PublishedDisplayProvider = PublishedProvider<DisplayProvider, GraphicsThreadProvider>;
+// Its record's entries are the callbacks below; the record stays where it is
+// for the life of the library.
+extern PublishedDisplayProvider g_DisplayProvider;
 
 int32_t StartOnGraphicsThread(uint64_t handle, void* userData, GraphicsThreadStartRecord* record);
 int32_t SubmitFrame(uint64_t handle, void* userData);
@@ -25,8 +29,3 @@ int32_t PrepareNextFrame(uint64_t handle, void* userData, const FrameHints* hint
 int32_t StopOnGraphicsThread(uint64_t handle, void* userData);
 
 }  // namespace display
-
-// The frame loop's two steps on a provider (prepare_next_frame.cpp,
-// submit_frame.cpp).
-int32_t PrepareNextFrame(DisplayProvider& provider, const FrameHints& hints, NextFrameDesc& next);
-int32_t SubmitFrame(DisplayProvider& provider);

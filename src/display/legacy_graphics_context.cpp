@@ -3,9 +3,8 @@
 #include <cstring>
 
 #include "core/host.h"
-#include "core/shared_objects.h"
+#include "display/display_exports.h"
 #include "display/graphics_frame_cycle.h"
-#include "display/render_parameter_exports.h"
 #include "display/render_parameter_store.h"
 #include "perception/head_tracking_data_source.h"
 #include "perception/pose_query.h"
@@ -78,7 +77,7 @@ bool LegacyGraphicsContext::TryAcquireFrame(const float* values, LegacyFrameInfo
         info->cameras[i] = ToLegacyEntry(camera.projection, camera.transform, camera.id);
     }
     // Only a live source is fed; none is created for one frame's poses.
-    if (std::shared_ptr<HeadTrackingDataSource> source = g_HeadTrackingDataSourceCache.Lock()) {
+    if (std::shared_ptr<HeadTrackingDataSource> source = FindHeadTrackingDataSource()) {
         SetEyePoses(source, graphics::EyePose(m_Frame, 0), graphics::EyePose(m_Frame, 1));
     }
     return true;

@@ -1,9 +1,10 @@
 // The older frame-by-frame graphics interface of the scripting layer. A null
 // context or output pointer gives false at once.
+#include "display/display_exports.h"
+
 #include <cstdint>
 
 #include "core/boundary.h"
-#include "core/export.h"
 #include "display/legacy_graphics_context.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Scripting-layer exports of the render parameters. A null name is ignored by
 // the set and not found by the get.
-#include "display/render_parameter_exports.h"
+
+#include "display/display_exports.h"
 
 #include "core/boundary.h"
-#include "core/export.h"
 #include "display/render_parameter_store.h"
 
 VEYRA_EXPORT void Veyra_RenderingSetParameter(const char* name, float value) {

@@ -1,4 +1,4 @@
-// The process-wide table of named render parameters (core/process_objects.cpp)
+// The process-wide table of named render parameters (core/entry/process_objects.cpp)
 // and the two integer settings beside it, depthPrecision and frameTimingHint.
 // Everything outside this folder's exports reaches the table through
 // Veyra_RenderingSetParameter and Veyra_RenderingTryGetParameter.

@@ -1,12 +1,14 @@
 // Scripting-layer exports of the hand and controller gestures, over the
 // process-wide gesture state. Veyra_GesturesDestroy and Veyra_GesturesUpdate
-// are the shared empty function (core/plugin_entry.cpp).
+// are the shared empty function (core/entry/plugin_entry.cpp).
+#include "gestures/gesture_exports.h"
+
 #include <cstdint>
 #include <cstring>
 
 #include "core/boundary.h"
-#include "core/export.h"
 #include "gestures/gesture_state.h"
+#include "input/hand_tracking_data_source.h"
 #include "input/input_provider.h"
 
 namespace {
@@ -21,10 +23,8 @@ const void* HandOut(const std::vector<Event>& events, uint32_t* count, uint32_t*
 }  // namespace
 
 VEYRA_EXPORT uint8_t Veyra_GesturesCreate() {
-    return Guarded<uint8_t>(0, [] {
-        return uint8_t{
-            g_GestureState.ApplyHandTrackingConfiguration(kDefaultHandTrackingConfiguration)};
-    });
+    return Guarded<uint8_t>(
+        0, [] { return uint8_t{ConfigureHandTracking(kDefaultHandTrackingConfiguration)}; });
 }
 
 // Bytes 10 and 11 keep what the caller had there.
@@ -41,8 +41,7 @@ VEYRA_EXPORT uint8_t Veyra_GesturesUpdateConfiguration(const void* record) {
     if (record == nullptr) return 0;
     HandTrackingConfiguration configuration;
     std::memcpy(&configuration, record, sizeof configuration);
-    return Guarded<uint8_t>(
-        0, [&] { return uint8_t{g_GestureState.ApplyHandTrackingConfiguration(configuration)}; });
+    return Guarded<uint8_t>(0, [&] { return uint8_t{ConfigureHandTracking(configuration)}; });
 }
 
 VEYRA_EXPORT void Veyra_GesturesStart() { g_GestureState.Start(); }

@@ -8,21 +8,6 @@ GestureState::~GestureState() {
     m_HandSource.reset();
 }
 
-bool GestureState::ApplyHandTrackingConfiguration(const HandTrackingConfiguration& configuration) {
-    // 1. Recorded first: a tracker created later starts with it.
-    g_HandTrackingConfiguration = configuration;
-    // 2. Without a live source the configuration waits for the next tracker.
-    // With hand gestures off the source may still live in another holder
-    // (an input update running on the host's thread); enabling them again
-    // takes that very tracker up, so it gets the update too.
-    std::shared_ptr<HandTrackingDataSource> source = m_HandSource;
-    if (!source) source = FindHandTrackingDataSource();
-    if (!source) return true;
-    // 3.
-    return source->m_HandTrackingApi->MLHandTrackingSetConfiguration(
-               source->m_Tracker, &g_HandTrackingConfiguration) == kPlatformOk;
-}
-
 void GestureState::Stop() {
     DisableControllerGestures();
     m_HandSource.reset();
@@ -41,7 +26,7 @@ void GestureState::SetHandGesturesEnabled(bool enabled) {
     if (!enabled) {
         m_HandSource.reset();
     } else if (!m_HandSource) {
-        // Creates the vendor tracker, which runs with g_HandTrackingConfiguration.
+        // Creates the vendor tracker, which runs with the configuration in force.
         m_HandSource = AcquireHandTrackingDataSource();
     }
 }

@@ -1,4 +1,4 @@
-// The process-wide gesture state (core/process_objects.cpp): the switches of
+// The process-wide gesture state (core/entry/process_objects.cpp): the switches of
 // the two gesture sources, the key-pose events rebuilt per call, and the
 // touch-pad events the controller source delivers.
 //
@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "gestures/gesture_records.h"
-#include "gestures/hand_tracking_configuration.h"
 #include "input/hand_tracking_records.h"
 
 class ControllerDataSource;
@@ -31,11 +30,6 @@ public:
     virtual ~GestureState();
     GestureState(const GestureState&) = delete;
     GestureState& operator=(const GestureState&) = delete;
-
-    // Copies the record into g_HandTrackingConfiguration and applies it to
-    // the live hand tracker, if any (also one held only by another user);
-    // false only when the vendor refuses.
-    bool ApplyHandTrackingConfiguration(const HandTrackingConfiguration& configuration);
 
     void Start() { m_Started = 1; }
     // Disables both sources; key poses, identifiers and pending events stay.

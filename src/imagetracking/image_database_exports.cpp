@@ -3,10 +3,11 @@
 // zero-filled record.
 //
 // Threads: any; AddImage may run on worker threads (image_database.h).
+#include "imagetracking/image_tracking_exports.h"
+
 #include <cstdint>
 
 #include "core/boundary.h"
-#include "core/export.h"
 #include "imagetracking/image_database.h"
 #include "imagetracking/image_tracking_provider.h"
 #include "imagetracking/reference_image_record.h"

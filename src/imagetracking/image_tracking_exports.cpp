@@ -3,10 +3,11 @@
 // and returns 0 (AcquireChanges: null, with three empty lists described).
 //
 // Threads: the scripting layer's one thread (image_tracking_provider.h).
+#include "imagetracking/image_tracking_exports.h"
+
 #include <cstdint>
 
 #include "core/boundary.h"
-#include "core/export.h"
 #include "imagetracking/guid128.h"
 #include "imagetracking/image_database.h"
 #include "imagetracking/image_tracking_provider.h"

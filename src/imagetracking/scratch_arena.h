@@ -1,5 +1,5 @@
 // The process-wide allocator of the per-frame image-tracking change lists
-// (core/process_objects.cpp): one fixed buffer reclaimed from the top like a
+// (core/entry/process_objects.cpp): one fixed buffer reclaimed from the top like a
 // stack, with the aligned heap for whatever does not fit.
 //
 // Threads: none of its own and no lock; only the thread that acquires and

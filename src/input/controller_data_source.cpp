@@ -1,13 +1,30 @@
 #include "input/controller_data_source.h"
 
 #include "core/boundary.h"
-#include "core/shared_objects.h"
 #include "platform/process_termination.h"
 
 namespace {
 
-std::mutex g_ConfigurationMutex;
-ControllerConfiguration g_CurrentConfiguration{};  // guarded by g_ConfigurationMutex
+// The configuration every controller tracker is created with, beside the lock
+// that guards it: the exports and the device commands set it, and whoever
+// creates a tracker reads it, each on its own thread.
+class ConfigurationInForce {
+public:
+    ControllerConfiguration Get() const {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        return m_Configuration;
+    }
+    void Set(const ControllerConfiguration& configuration) {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        m_Configuration = configuration;
+    }
+
+private:
+    mutable std::mutex m_Mutex;
+    ControllerConfiguration m_Configuration{};  // guarded by m_Mutex
+};
+
+ConfigurationInForce g_CurrentConfiguration;
 
 ControllerDataSource* SourceOf(void* user) { return static_cast<ControllerDataSource*>(user); }
 
@@ -118,17 +135,11 @@ bool IsTrackerActive(const ControllerSourceRef& source) {
     return source->m_Tracker != kInvalidPlatformHandle;
 }
 
-ControllerConfiguration CurrentControllerConfiguration() {
-    std::lock_guard<std::mutex> guard(g_ConfigurationMutex);
-    return g_CurrentConfiguration;
-}
+ControllerConfiguration CurrentControllerConfiguration() { return g_CurrentConfiguration.Get(); }
 
 bool SetControllerConfiguration(const ControllerSourceRef& source,
                                 const ControllerConfiguration& configuration) {
-    {
-        std::lock_guard<std::mutex> guard(g_ConfigurationMutex);
-        g_CurrentConfiguration = configuration;
-    }
+    g_CurrentConfiguration.Set(configuration);
     if (!source) return true;
     std::lock_guard<std::mutex> guard(source->m_TrackerMutex);
     DestroyTracker(*source);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/weak_cache.h"
 #include "input/controller_records.h"
 #include "input/listener_registry.h"
 #include "platform/api_tables.h"
@@ -45,6 +46,9 @@ public:
 };
 
 using ControllerSourceRef = std::shared_ptr<ControllerDataSource>;
+
+// The live source, if any (core/entry/process_objects.cpp).
+extern WeakCache<ControllerDataSource> g_ControllerDataSourceCache;
 
 // The live source, or a new one with its input service and callbacks (no
 // tracker); empty when the vendor refuses either.

@@ -2,11 +2,12 @@
 // works on the live source only and does nothing without one.
 //
 // Threads: the scripting layer's; the source guards its tracker itself.
+#include "input/input_exports.h"
+
 #include <atomic>
 #include <cstdint>
 
 #include "core/boundary.h"
-#include "core/export.h"
 #include "input/controller_data_source.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The vendor's controller records: the input service's per-controller state,
-// the tracker's per-hardware-index streams, the tracker configuration and the
-// controller callbacks record.
+// the tracker's per-hardware-index streams, the tracker configuration
+// (controller_configuration.h) and the controller callbacks record.
 //
 // Threads: plain data. The vendor enters the ControllerCallbacks entries on
 // a callback thread of its own (input/controller_data_source.h).
@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "input/controller_configuration.h"
 #include "platform/platform_types.h"
 
 // MLInputGetControllerState fills two of these.
@@ -64,12 +65,6 @@ struct ControllerTrackingState {
 static_assert(sizeof(ControllerTrackingState) == 88);
 static_assert(offsetof(ControllerTrackingState, streams) == 8);
 static_assert(offsetof(ControllerTrackingState, calibrationAccuracy) == 80);
-
-// The tracker's three configuration flags, passed through unchanged.
-struct ControllerConfiguration {
-    uint8_t flags[3];
-};
-static_assert(sizeof(ControllerConfiguration) == 3);
 
 // Handed to MLInputSetControllerCallbacks: three touch-pad gesture events,
 // button down and up, connect and disconnect.

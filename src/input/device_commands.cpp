@@ -7,9 +7,7 @@
 // holder is guarded by its own lock.
 #include <atomic>
 #include <cstring>
-#include <mutex>
 
-#include "core/shared_objects.h"
 #include "input/controller_data_source.h"
 #include "input/eye_tracking_data_source.h"
 #include "input/input_provider.h"
@@ -30,7 +28,6 @@ constexpr uint32_t kLedPattern = Code('M', 'L', 'L', 'P');
 constexpr uint32_t kLedEffect = Code('M', 'L', 'L', 'E');
 static_assert(kQueryEyes == 0x4D4C5145 && kLedEffect == 0x4D4C4C45);
 
-std::mutex g_CommandHolderMutex;
 std::atomic<bool> g_CommandDefaultApplied{false};
 
 // The buffer's 32-bit values, read without assuming alignment.
@@ -59,12 +56,8 @@ int32_t InputProvider::HandleDeviceCommand(uint32_t code, uint32_t id, void* buf
     uint8_t controller = static_cast<uint8_t>(id & 0xFF);
 
     switch (code) {
-        case kQueryEyes:
-            *byte = IsEyeHolderSet(g_EyeTrackerCommandHolder, g_CommandHolderMutex) ? 1 : 0;
-            return 0;
-        case kSetEyes:
-            SetEyeHolder(g_EyeTrackerCommandHolder, g_CommandHolderMutex, *byte != 0);
-            return 0;
+        case kQueryEyes: *byte = g_EyeTrackerCommandHolder.IsActive() ? 1 : 0; return 0;
+        case kSetEyes: g_EyeTrackerCommandHolder.SetActive(*byte != 0); return 0;
         case kQueryController: {
             ControllerSourceRef source = FindControllerDataSource();
             if (!source) return 1;

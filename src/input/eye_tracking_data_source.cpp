@@ -1,6 +1,5 @@
 #include "input/eye_tracking_data_source.h"
 
-#include "core/shared_objects.h"
 #include "perception/pose_query.h"
 #include "platform/process_termination.h"
 
@@ -57,17 +56,22 @@ std::shared_ptr<EyeTrackingDataSource> FindEyeTrackingDataSource() {
     return g_EyeTrackingDataSourceCache.Lock();
 }
 
-void SetEyeHolder(std::shared_ptr<EyeTrackingDataSource>& holder, std::mutex& mutex, bool active) {
+void EyeTrackerHolder::SetActive(bool active) {
     std::shared_ptr<EyeTrackingDataSource> next;
     if (active) next = AcquireEyeTrackingDataSource();
     {
-        std::lock_guard<std::mutex> guard(mutex);
-        holder.swap(next);
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        m_Source.swap(next);
     }
     // `next` now holds the previous reference, released here.
 }
 
-bool IsEyeHolderSet(const std::shared_ptr<EyeTrackingDataSource>& holder, std::mutex& mutex) {
-    std::lock_guard<std::mutex> guard(mutex);
-    return holder != nullptr;
+bool EyeTrackerHolder::IsActive() const {
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    return m_Source != nullptr;
+}
+
+std::shared_ptr<EyeTrackingDataSource> EyeTrackerHolder::Source() const {
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    return m_Source;
 }

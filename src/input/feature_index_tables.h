@@ -2,7 +2,7 @@
 // slot per feature, in layout order (input/device_layouts.h). Both
 // controllers share one table and both hands another: their layouts are
 // identical and the host numbers a definition's features in order of
-// addition. A process-wide object (core/process_objects.cpp), zero at load.
+// addition. A process-wide object (core/entry/process_objects.cpp), zero at load.
 //
 // Threads: written by DescribeDevice and read by ReportDeviceState, both on
 // the thread on which the host drives its subsystems.

@@ -1,7 +1,5 @@
 #include "input/hand_tracking_data_source.h"
 
-#include "core/shared_objects.h"
-#include "gestures/hand_tracking_configuration.h"
 #include "platform/process_termination.h"
 
 // The perception stack first, so perception outlives the tracker.
@@ -28,6 +26,12 @@ bool HandTrackingDataSource::GetStaticData(HandStaticData* data) const {
            m_HandTrackingApi->MLHandTrackingGetStaticData(m_Tracker, data) == kPlatformOk;
 }
 
+bool HandTrackingDataSource::ApplyConfiguration(
+    const HandTrackingConfiguration& configuration) const {
+    return m_HandTrackingApi && m_HandTrackingApi->MLHandTrackingSetConfiguration(
+                                    m_Tracker, &configuration) == kPlatformOk;
+}
+
 std::shared_ptr<HandTrackingDataSource> AcquireHandTrackingDataSource() {
     return g_HandTrackingDataSourceCache.LockOrCreate([] {
         using Ref = std::shared_ptr<HandTrackingDataSource>;
@@ -36,14 +40,24 @@ std::shared_ptr<HandTrackingDataSource> AcquireHandTrackingDataSource() {
         PlatformHandle tracker = kInvalidPlatformHandle;
         if (source->m_HandTrackingApi->MLHandTrackingCreate(&tracker) != kPlatformOk) return Ref();
         source->m_Tracker = tracker;
-        if (source->m_HandTrackingApi->MLHandTrackingSetConfiguration(
-                source->m_Tracker, &g_HandTrackingConfiguration) != kPlatformOk) {
-            return Ref();
-        }
+        if (!source->ApplyConfiguration(g_HandTrackingConfiguration)) return Ref();
         return source;
     });
 }
 
 std::shared_ptr<HandTrackingDataSource> FindHandTrackingDataSource() {
     return g_HandTrackingDataSourceCache.Lock();
+}
+
+bool ConfigureHandTracking(const HandTrackingConfiguration& configuration) {
+    // Recorded first: a tracker created later starts with it.
+    g_HandTrackingConfiguration = configuration;
+    // Without a live source the configuration waits for the next tracker.
+    // The live one may be held by the gesture state or, while hand gestures
+    // are off, only by another holder (an input update running on the host's
+    // thread); enabling gestures again takes that very tracker up, so it
+    // gets the update too.
+    std::shared_ptr<HandTrackingDataSource> source = FindHandTrackingDataSource();
+    if (!source) return true;
+    return source->ApplyConfiguration(g_HandTrackingConfiguration);
 }

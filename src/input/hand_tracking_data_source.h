@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "core/weak_cache.h"
+#include "input/hand_tracking_configuration.h"
 #include "input/hand_tracking_records.h"
 #include "perception/perception_stack.h"
 #include "platform/api_tables.h"
@@ -20,14 +22,26 @@ public:
 
     bool GetData(HandTrackingData* data) const;
     bool GetStaticData(HandStaticData* data) const;
+    // Hands `configuration` to this source's tracker; false when the vendor
+    // refuses.
+    bool ApplyConfiguration(const HandTrackingConfiguration& configuration) const;
 
     std::shared_ptr<HandTrackingApi> m_HandTrackingApi;
     PlatformHandle m_Tracker = kInvalidPlatformHandle;
     std::shared_ptr<PerceptionStack> m_PerceptionStack;
 };
 
+// The live source, if any (core/entry/process_objects.cpp).
+extern WeakCache<HandTrackingDataSource> g_HandTrackingDataSourceCache;
+
 // The live source, or a new one whose tracker runs with the process-wide
 // hand-tracking configuration; empty when the vendor refuses.
 std::shared_ptr<HandTrackingDataSource> AcquireHandTrackingDataSource();
 // The live source or empty; never creates one.
 std::shared_ptr<HandTrackingDataSource> FindHandTrackingDataSource();
+
+// Makes `configuration` the one every hand tracker is created with from now
+// on (g_HandTrackingConfiguration) and applies it to the live tracker, if
+// any, whoever holds it; true without one, false only when the vendor
+// refuses.
+bool ConfigureHandTracking(const HandTrackingConfiguration& configuration);

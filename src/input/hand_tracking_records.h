@@ -1,5 +1,5 @@
-// The vendor's hand tracking records; the hand-tracking configuration
-// belongs to the gesture code (gestures/hand_tracking_configuration.h).
+// The vendor's hand tracking records; the hand-tracking configuration has a
+// header of its own (input/hand_tracking_configuration.h).
 #pragma once
 
 #include <cstddef>

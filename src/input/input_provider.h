@@ -108,10 +108,11 @@ private:
     void DescribeHand(Hand hand, void* def);
 };
 
-// The process-wide provider: set by the first Initialize, cleared by Shutdown.
-InputProvider* CurrentInputProvider();
+// The process-wide provider, held: published by the first Initialize,
+// retired by Shutdown; empty in between. Any thread.
+std::shared_ptr<InputProvider> CurrentInputProvider();
 // The current provider's last key pose of a hand; false without a provider
 // (or for a hand other than kLeft and kRight). Any thread (the gesture
-// code's): Shutdown waits for a running read before it frees the provider,
-// which a read through CurrentInputProvider() cannot promise.
+// code's): the provider is held for the read, so a Shutdown on the host's
+// thread cannot free it under the read.
 bool TryGetLastKeyPose(Hand hand, uint32_t* keyPose);

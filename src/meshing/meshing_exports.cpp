@@ -3,10 +3,11 @@
 // while there is no provider; null arguments are refused the same way.
 //
 // Threads: any (see meshing/meshing_provider.h).
+#include "meshing/meshing_exports.h"
+
 #include <cstdint>
 
 #include "core/boundary.h"
-#include "core/export.h"
 #include "core/host_meshing_records.h"
 #include "meshing/meshing_lifecycle.h"
 #include "meshing/meshing_provider.h"

@@ -1,46 +1,42 @@
 #include "meshing/meshing_lifecycle.h"
 
-#include <mutex>
+#include <memory>
+#include <utility>
 
 #include "core/boundary.h"
 #include "core/host_interfaces.h"
 #include "core/host_meshing_records.h"
+#include "core/published_provider.h"
 #include "meshing/meshing_provider.h"
 
 namespace {
 
-// Constant-initialised: exists before any entry point runs. At unload the
-// provider's memory is freed; its vendor resources went with Shutdown.
-//
-// The record's storage is never freed: the host keeps its address and may
-// still call through it after Shutdown, when the entries must find the
-// record gone and answer 1 rather than be read from freed memory. Shutdown
-// marks it gone and clears its user data; Initialize fills it again.
-struct MeshingInstance {
-    std::mutex mutex;
-    MeshProviderCallbacks record;
-    bool recordExists;
-    std::shared_ptr<MeshingProvider> provider;
-};
-MeshingInstance g_Meshing;
+int32_t GetMeshInfosEntry(uint64_t handle, void* userData, void* output);
+int32_t AcquireMeshEntry(uint64_t handle, void* userData, const MeshId* id, void* output);
+int32_t ReleaseMeshEntry(uint64_t handle, void* userData, const MeshId* id);
 
-// The provider the host's callback names, while the record exists. User data
-// other than the live provider (a record of an earlier Initialize) is refused.
+// At unload a provider the host never shut down is left alone; its vendor
+// resources go with Shutdown.
+PublishedProvider<MeshingProvider, MeshProviderCallbacks> g_Meshing{MeshProviderCallbacks{
+    nullptr, GetMeshInfosEntry, AcquireMeshEntry, ReleaseMeshEntry, nullptr, nullptr}};
+
+// The provider the host's callback names, held. User data other than the
+// live provider (the provider of an earlier Initialize, say) is refused.
 std::shared_ptr<MeshingProvider> ProviderFor(void* userData) {
-    std::lock_guard<std::mutex> guard(g_Meshing.mutex);
-    if (!g_Meshing.recordExists || g_Meshing.provider.get() != userData) return {};
-    return g_Meshing.provider;
+    std::shared_ptr<MeshingProvider> provider = g_Meshing.Hold();
+    if (provider.get() != userData) return {};
+    return provider;
 }
 
 // MeshProviderCallbacks entries; threads: whichever the host calls them on.
-int32_t GetMeshInfos(uint64_t, void* userData, void* output) {
+int32_t GetMeshInfosEntry(uint64_t, void* userData, void* output) {
     return Guarded(int32_t{1}, [&] {
         std::shared_ptr<MeshingProvider> provider = ProviderFor(userData);
         return provider ? provider->GetMeshInfos(output) : int32_t{1};
     });
 }
 
-int32_t AcquireMesh(uint64_t, void* userData, const MeshId* id, void* output) {
+int32_t AcquireMeshEntry(uint64_t, void* userData, const MeshId* id, void* output) {
     return Guarded(int32_t{1}, [&] {
         std::shared_ptr<MeshingProvider> provider = ProviderFor(userData);
         if (!provider || id == nullptr) return int32_t{1};
@@ -48,11 +44,8 @@ int32_t AcquireMesh(uint64_t, void* userData, const MeshId* id, void* output) {
     });
 }
 
-int32_t ReleaseMesh(uint64_t, void*, const MeshId*) {
-    return Guarded(int32_t{1}, [] {
-        std::lock_guard<std::mutex> guard(g_Meshing.mutex);
-        return g_Meshing.recordExists ? int32_t{0} : int32_t{1};
-    });
+int32_t ReleaseMeshEntry(uint64_t, void*, const MeshId*) {
+    return Guarded(int32_t{1}, [] { return g_Meshing.IsPublished() ? int32_t{0} : int32_t{1}; });
 }
 
 }  // namespace
@@ -68,36 +61,23 @@ bool IsCompleteMeshingApi(const MeshingApi& api) {
 
 #undef VEYRA_MESHING_ENTRY_PRESENT
 
-std::shared_ptr<MeshingProvider> CurrentProvider() {
-    std::lock_guard<std::mutex> guard(g_Meshing.mutex);
-    return g_Meshing.provider;
-}
+std::shared_ptr<MeshingProvider> CurrentProvider() { return g_Meshing.Hold(); }
 
 int32_t Initialize(uint64_t handle, void* userData) {
     return Guarded(int32_t{1}, [&] {
         auto* host = static_cast<HostMeshing*>(userData);
         if (host == nullptr) return int32_t{1};
-        // 1. A complete table, or nothing is created.
+        // A complete table, or nothing is created.
         std::shared_ptr<MeshingApi> api = AcquireMeshingApi();
         if (!api || !IsCompleteMeshingApi(*api)) return int32_t{1};
-        // 2. Record and provider, once.
-        MeshProviderCallbacks* record;
-        {
-            std::lock_guard<std::mutex> guard(g_Meshing.mutex);
-            if (!g_Meshing.recordExists) {
-                auto provider = std::make_shared<MeshingProvider>(api, host);
-                g_Meshing.record = {};
-                g_Meshing.record.GetMeshInfos = ::GetMeshInfos;
-                g_Meshing.record.AcquireMesh = ::AcquireMesh;
-                g_Meshing.record.ReleaseMesh = ::ReleaseMesh;
-                g_Meshing.provider = provider;
-                provider->InitSettings();
-                g_Meshing.record.userData = provider.get();
-                g_Meshing.recordExists = true;
-            }
-            record = &g_Meshing.record;
+        // The provider once, with its settings before anyone can find it.
+        if (!g_Meshing.IsPublished()) {
+            auto provider = std::make_shared<MeshingProvider>(api, host);
+            provider->InitSettings();
+            g_Meshing.Publish(std::move(provider));
         }
-        // 3. Register (again) with the host.
+        // Registered (again) with the host.
+        MeshProviderCallbacks* record = g_Meshing.CallbackRecord();
         if (host->RegisterMeshProvider != nullptr) host->RegisterMeshProvider(handle, record);
         return int32_t{0};
     });
@@ -105,12 +85,7 @@ int32_t Initialize(uint64_t handle, void* userData) {
 
 int32_t Start(uint64_t, void*) {
     return Guarded(int32_t{1}, [&] {
-        std::shared_ptr<MeshingProvider> provider;
-        {
-            std::lock_guard<std::mutex> guard(g_Meshing.mutex);
-            if (!g_Meshing.recordExists) return int32_t{1};
-            provider = g_Meshing.provider;
-        }
+        std::shared_ptr<MeshingProvider> provider = g_Meshing.Hold();
         return provider && provider->TryStart() ? int32_t{0} : int32_t{1};
     });
 }
@@ -120,19 +95,13 @@ void Stop(uint64_t, void*) {}
 
 void Shutdown(uint64_t, void*) {
     Guarded([&] {
-        std::shared_ptr<MeshingProvider> provider;
-        {
-            std::lock_guard<std::mutex> guard(g_Meshing.mutex);
-            if (!g_Meshing.recordExists) return;
-            provider = g_Meshing.provider;
-        }
+        std::shared_ptr<MeshingProvider> provider = g_Meshing.Hold();
+        if (!provider) return;
         // Client destruction while the provider is still published, so the
-        // stopped handler sees it; then nothing finds it any more.
-        if (provider) provider->Shutdown();
-        std::lock_guard<std::mutex> guard(g_Meshing.mutex);
-        g_Meshing.provider.reset();
-        g_Meshing.record.userData = nullptr;
-        g_Meshing.recordExists = false;
+        // stopped handler sees it; then nothing finds it any more. A holder
+        // on another thread finds it shut down.
+        provider->Shutdown();
+        g_Meshing.Retire();
     });
 }
 

@@ -1,11 +1,12 @@
 // The "MagicLeap-Mesh" lifecycle callbacks that the plug-in entry registers,
 // and the process-wide meshing provider with its MeshProviderCallbacks
-// record: created by Initialize, discarded by Shutdown.
+// record (a PublishedProvider, core/published_provider.h): published by
+// Initialize, retired by Shutdown.
 //
 // Threads: the lifecycle callbacks run on the thread on which the host drives
-// its subsystems; the provider and record are published under a small mutex
-// of their own, so the exports and the host's mesh callbacks may look them up
-// from any thread. A holder of the provider keeps it alive past Shutdown.
+// its subsystems; the exports and the host's mesh callbacks hold the
+// provider from any thread while they use it. A holder keeps it alive past
+// Shutdown, which marks it shut down first (meshing_provider.h).
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,7 @@ void Shutdown(uint64_t handle, void* userData);
 // Every entry the provider calls was found in the loaded library.
 bool IsCompleteMeshingApi(const MeshingApi& api);
 
-// The live provider, or empty before Initialize and after Shutdown.
+// The live provider, held; empty before Initialize and after Shutdown.
 std::shared_ptr<MeshingProvider> CurrentProvider();
 
 }  // namespace meshing

@@ -26,16 +26,10 @@
 #include "core/host_interfaces.h"
 #include "core/host_meshing_records.h"
 #include "meshing/block_entry.h"
+#include "meshing/meshing_handlers.h"
 #include "meshing/meshing_vendor_records.h"
 #include "platform/api_tables.h"
 #include "platform/platform_types.h"
-
-using StartedHandler = void (*)(uint64_t);
-using StoppedHandler = void (*)();
-
-// Values passed to the started handler.
-inline constexpr uint64_t kStartedPointClouds = 0x1000000;  // 16777216
-inline constexpr uint64_t kStartedMeshes = 0x400000;        // 4194304
 
 class MeshingProvider {
 public:

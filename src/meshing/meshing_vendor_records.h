@@ -1,7 +1,7 @@
 // The vendor meshing records the provider passes to and reads from the
-// MeshingApi table; layouts are the vendor's. Only the named fields are read
-// or written; the rest is kept as reserved bytes. The device simulator fills
-// the same records.
+// MeshingApi table (the settings: meshing_settings.h); layouts are the
+// vendor's. Only the named fields are read or written; the rest is kept as
+// reserved bytes. The device simulator fills the same records.
 //
 // Threads: plain data.
 #pragma once
@@ -10,19 +10,7 @@
 #include <cstdint>
 
 #include "core/host_meshing_records.h"
-
-// Vendor settings. Of the flags only bit 0 (point clouds) is read; the two
-// further values pass through as received.
-struct MeshingSettings {
-    uint32_t flags;
-    uint32_t value1;
-    uint32_t value2;
-};
-static_assert(sizeof(MeshingSettings) == 12);
-static_assert(offsetof(MeshingSettings, value1) == 4 && offsetof(MeshingSettings, value2) == 8);
-using MeshingSettingsRecord = MeshingSettings;
-
-inline constexpr uint32_t kMeshingFlagPointCloud = 1u << 0;
+#include "meshing/meshing_settings.h"
 
 // Volume in which mesh information is requested, right-handed.
 struct MeshingBounds {

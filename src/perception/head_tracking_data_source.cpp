@@ -1,7 +1,6 @@
 #include "perception/head_tracking_data_source.h"
 
 #include "core/host.h"
-#include "core/shared_objects.h"
 #include "perception/perception_stack.h"
 #include "perception/pose_query.h"
 #include "platform/process_termination.h"
@@ -39,6 +38,10 @@ std::shared_ptr<HeadTrackingDataSource> AcquireHeadTrackingDataSource() {
         // 5. (cached by LockOrCreate) or 6. (empty, cache unchanged)
         return source;
     });
+}
+
+std::shared_ptr<HeadTrackingDataSource> FindHeadTrackingDataSource() {
+    return g_HeadTrackingDataSourceCache.Lock();
 }
 
 bool TryGetHeadPose(std::shared_ptr<HeadTrackingDataSource> source, Pose* pose) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/pose.h"
+#include "core/weak_cache.h"
 #include "perception/eye_pose_store.h"
 #include "platform/api_tables.h"
 #include "platform/platform_types.h"
@@ -62,9 +63,14 @@ private:
     std::shared_ptr<PerceptionStack> m_PerceptionStack;
 };
 
+// The live source, if any (core/entry/process_objects.cpp).
+extern WeakCache<HeadTrackingDataSource> g_HeadTrackingDataSourceCache;
+
 // The live source, or a new one with its vendor tracker; empty when creation
 // fails.
 std::shared_ptr<HeadTrackingDataSource> AcquireHeadTrackingDataSource();
+// The live source or empty; never creates one.
+std::shared_ptr<HeadTrackingDataSource> FindHeadTrackingDataSource();
 
 // Each takes its reference by value and returns false for an empty one.
 bool TryGetHeadPose(std::shared_ptr<HeadTrackingDataSource> source, Pose* pose);

@@ -3,12 +3,13 @@
 // transform, and two capability queries.
 //
 // Threads: the scripting layer's; a handle is used by one thread at a time.
+#include "perception/perception_exports.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "core/boundary.h"
-#include "core/export.h"
 #include "perception/head_tracking_data_source.h"
 
 namespace {

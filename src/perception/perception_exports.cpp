@@ -2,10 +2,11 @@
 //
 // Threads: the scripting layer's; the pose lookups take the stack's snapshot
 // lock against the input update's snapshot replacement.
+#include "perception/perception_exports.h"
+
 #include <memory>
 
 #include "core/boundary.h"
-#include "core/export.h"
 #include "core/pose.h"
 #include "perception/perception_stack.h"
 #include "perception/pose_query.h"

@@ -2,7 +2,6 @@
 
 #include <condition_variable>
 
-#include "core/shared_objects.h"
 #include "platform/process_termination.h"
 
 namespace {

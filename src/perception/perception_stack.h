@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "core/pose.h"
+#include "core/weak_cache.h"
 #include "platform/api_tables.h"
 #include "platform/platform_types.h"
 
@@ -48,6 +49,9 @@ private:
     uint32_t m_SnapshotFrame = 0;           // meaningful while m_Snapshot is set
     std::mutex m_SnapshotMutex;
 };
+
+// The live stack, if any (core/entry/process_objects.cpp).
+extern WeakCache<PerceptionStack> g_PerceptionStackCache;
 
 // Starts perception on first use; empty when startup fails.
 std::shared_ptr<PerceptionStack> AcquirePerceptionStack();

@@ -1,9 +1,10 @@
 // Scripting-layer exports of the reference-counted objects; a null object
 // gives 0. A destructor that throws is stopped at the export.
+#include "perception/perception_exports.h"
+
 #include <cstdint>
 
 #include "core/boundary.h"
-#include "core/export.h"
 #include "perception/rco.h"
 
 VEYRA_EXPORT int32_t Veyra_rco_retain(void* object) {

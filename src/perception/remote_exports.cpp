@@ -1,6 +1,7 @@
 // Whether the vendor's remote-rendering service is configured.
+#include "perception/perception_exports.h"
+
 #include "core/boundary.h"
-#include "core/export.h"
 #include "platform/api_tables.h"
 
 VEYRA_EXPORT uint8_t Veyra_RemoteInitialize() {
@@ -15,4 +16,4 @@ VEYRA_EXPORT uint8_t Veyra_RemoteInitialize() {
     });
 }
 
-VEYRA_EXPORT_ALIAS(Veyra_RemoteInitialize) uint8_t Veyra_LegacyIsDeviceConnected();
+VEYRA_EXPORT_ALIAS(Veyra_RemoteInitialize, Veyra_LegacyIsDeviceConnected);

@@ -1,5 +1,5 @@
 // The weak caches of the eleven API tables, one per family. A process-wide
-// object (core/process_objects.cpp).
+// object (core/entry/process_objects.cpp).
 //
 // Threads: any; each cache guards itself (core/weak_cache.h).
 #pragma once

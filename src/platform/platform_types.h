@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/frame_uid.h"
+
 // Result code of nearly every vendor function; 0 is success. A distinct type
 // so that the API tables can tell result entries from the few that return
 // something else (their fallbacks differ).
@@ -27,14 +29,6 @@ inline constexpr PlatformHandle kInvalidPlatformHandle = ~uint64_t{0};
 
 // Opaque vendor snapshot; null means none.
 using PlatformSnapshot = void*;
-
-// Names a coordinate frame in a snapshot.
-struct FrameUid {
-    uint64_t first;
-    uint64_t second;
-};
-static_assert(sizeof(FrameUid) == 16);
-static_assert(offsetof(FrameUid, first) == 0 && offsetof(FrameUid, second) == 8);
 
 // The vendor's pose, right-handed: rotation first, then position.
 struct PlatformTransform {

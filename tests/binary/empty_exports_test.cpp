@@ -1,12 +1,27 @@
 // ZylkoPluginUnload and five scripting exports are one empty function.
+#include <type_traits>
+
+#include "core/entry/plugin_exports.h"
+#include "gestures/gesture_exports.h"
+#include "perception/perception_exports.h"
 #include "plugin_fixture.h"
 
 namespace {
 
+using EmptyFunction = decltype(&ZylkoPluginUnload);
+
+// The name of an export that is declared with the empty function's type.
+template <typename Function>
+constexpr const char* EmptyExportName(const char* name) {
+    static_assert(std::is_same_v<Function, EmptyFunction>);
+    return name;
+}
+#define EMPTY_EXPORT(name) EmptyExportName<decltype(&name)>(#name)
+
 constexpr const char* kEmptyExports[] = {
-    "ZylkoPluginUnload",    "Veyra_GesturesDestroy",
-    "Veyra_GesturesUpdate", "Veyra_RemoteSetLoaderCallback",
-    "Veyra_RemoteShutdown", "Veyra_SetLibraryPath",
+    EMPTY_EXPORT(ZylkoPluginUnload),    EMPTY_EXPORT(Veyra_GesturesDestroy),
+    EMPTY_EXPORT(Veyra_GesturesUpdate), EMPTY_EXPORT(Veyra_RemoteSetLoaderCallback),
+    EMPTY_EXPORT(Veyra_RemoteShutdown), EMPTY_EXPORT(Veyra_SetLibraryPath),
 };
 
 TEST_F(PluginTest, EmptyExportsShareOneFunctionThatDoesNothing) {
@@ -18,7 +33,7 @@ TEST_F(PluginTest, EmptyExportsShareOneFunctionThatDoesNothing) {
     for (const char* name : kEmptyExports) {
         SCOPED_TRACE(name);
         EXPECT_EQ(host.FindExport(name), unload);
-        Export<void (*)()>(name)();
+        Export<EmptyFunction>(name)();
     }
 
     EXPECT_TRUE(host.TraceLines().empty());

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "gestures/gesture_exports.h"
 #include "gestures/gesture_records.h"
 #include "plugin_fixture.h"
 #include "simdevice/input_control.h"
@@ -17,23 +18,18 @@
 
 namespace {
 
-using Action = void (*)();
-using Switch = void (*)(uint8_t);
-using Query = uint8_t (*)();
-using EventsPtr = const void* (*)(uint32_t*, uint32_t*);
-
 class GesturesSessionTest : public PluginTest {
 protected:
     void LoadGestures() {
         Load();
-        m_Start = Export<Action>("Veyra_GesturesStart");
-        m_Stop = Export<Action>("Veyra_GesturesStop");
-        m_Hands = Export<Switch>("Veyra_GesturesSetHandGesturesEnabled");
-        m_Controllers = Export<Switch>("Veyra_GesturesSetControllerGesturesEnabled");
-        m_HandsEnabled = Export<Query>("Veyra_GesturesIsHandGesturesEnabled");
-        m_ControllersEnabled = Export<Query>("Veyra_GesturesIsControllerGesturesEnabled");
-        m_KeyPoses = Export<EventsPtr>("Veyra_GesturesGetKeyPoseGestureEventsPtr");
-        m_Touchpad = Export<EventsPtr>("Veyra_GesturesGetTouchpadGestureEventsPtr");
+        m_Start = PLUGIN_EXPORT(Veyra_GesturesStart);
+        m_Stop = PLUGIN_EXPORT(Veyra_GesturesStop);
+        m_Hands = PLUGIN_EXPORT(Veyra_GesturesSetHandGesturesEnabled);
+        m_Controllers = PLUGIN_EXPORT(Veyra_GesturesSetControllerGesturesEnabled);
+        m_HandsEnabled = PLUGIN_EXPORT(Veyra_GesturesIsHandGesturesEnabled);
+        m_ControllersEnabled = PLUGIN_EXPORT(Veyra_GesturesIsControllerGesturesEnabled);
+        m_KeyPoses = PLUGIN_EXPORT(Veyra_GesturesGetKeyPoseGestureEventsPtr);
+        m_Touchpad = PLUGIN_EXPORT(Veyra_GesturesGetTouchpadGestureEventsPtr);
         m_Stop();
         Touchpad();  // events left by earlier tests
     }
@@ -43,7 +39,7 @@ protected:
     }
 
     template <typename Event>
-    std::vector<Event> Read(EventsPtr read) {
+    std::vector<Event> Read(decltype(&Veyra_GesturesGetTouchpadGestureEventsPtr) read) {
         uint32_t count = 0xDEAD, stride = 0;
         const void* first = read(&count, &stride);
         EXPECT_EQ(stride, sizeof(Event));
@@ -55,14 +51,14 @@ protected:
     std::vector<KeyPoseGestureEvent> KeyPoses() { return Read<KeyPoseGestureEvent>(m_KeyPoses); }
     std::vector<TouchpadGestureEvent> Touchpad() { return Read<TouchpadGestureEvent>(m_Touchpad); }
 
-    Action m_Start = nullptr;
-    Action m_Stop = nullptr;
-    Switch m_Hands = nullptr;
-    Switch m_Controllers = nullptr;
-    Query m_HandsEnabled = nullptr;
-    Query m_ControllersEnabled = nullptr;
-    EventsPtr m_KeyPoses = nullptr;
-    EventsPtr m_Touchpad = nullptr;
+    decltype(&Veyra_GesturesStart) m_Start = nullptr;
+    decltype(&Veyra_GesturesStop) m_Stop = nullptr;
+    decltype(&Veyra_GesturesSetHandGesturesEnabled) m_Hands = nullptr;
+    decltype(&Veyra_GesturesSetControllerGesturesEnabled) m_Controllers = nullptr;
+    decltype(&Veyra_GesturesIsHandGesturesEnabled) m_HandsEnabled = nullptr;
+    decltype(&Veyra_GesturesIsControllerGesturesEnabled) m_ControllersEnabled = nullptr;
+    decltype(&Veyra_GesturesGetKeyPoseGestureEventsPtr) m_KeyPoses = nullptr;
+    decltype(&Veyra_GesturesGetTouchpadGestureEventsPtr) m_Touchpad = nullptr;
 };
 
 void ExpectEvent(const KeyPoseGestureEvent& e, GestureId id, uint32_t state, uint32_t keyPose,

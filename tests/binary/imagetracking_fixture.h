@@ -6,48 +6,45 @@
 #include <vector>
 
 #include "imagetracking/guid128.h"
+#include "imagetracking/image_tracking_exports.h"
 #include "imagetracking/reference_image_record.h"
 #include "imagetracking/tracked_image_records.h"
+#include "perception/perception_exports.h"
 #include "plugin_fixture.h"
 #include "simdevice/image_tracking_control.h"
 #include "support/reference_images.h"
 
 struct ImageTrackingExports {
-    void* (*constructDatabase)();
-    uint8_t (*addImage)(void*, void*, const ReferenceImageRecord*, const void*, uint32_t, uint32_t,
-                        const char*);
-    uint32_t (*count)(void*);
-    ReferenceImageRecord (*recordAt)(void*, uint32_t);
-    int32_t (*release)(void*);
-    void* (*construct)();
-    void (*destroy)(void*);
-    uint8_t (*createTracker)(void*);
-    uint8_t (*trackerValid)(void*);
-    void (*setDatabase)(void*, void*);
-    ImageChanges* (*acquire)(void*, TrackedImage**, uint32_t*, TrackedImage**, uint32_t*,
-                             TrackableId**, uint32_t*, uint32_t*);
-    void (*releaseChanges)(ImageChanges*);
+    decltype(&Veyra_ImageDatabase_Construct) constructDatabase;
+    decltype(&Veyra_ImageDatabase_AddImage) addImage;
+    decltype(&Veyra_ImageDatabase_GetReferenceImageCount) count;
+    decltype(&Veyra_ImageDatabase_GetReferenceImageAt) recordAt;
+    decltype(&Veyra_rco_release) release;
+    decltype(&Veyra_ImageTracking_Construct) construct;
+    decltype(&Veyra_ImageTracking_Destroy) destroy;
+    decltype(&Veyra_ImageTracking_TryCreateNativeTracker) createTracker;
+    decltype(&Veyra_ImageTracking_IsNativeTrackerHandleValid) trackerValid;
+    decltype(&Veyra_ImageTracking_SetDatabase) setDatabase;
+    decltype(&Veyra_ImageTracking_AcquireChanges) acquire;
+    decltype(&Veyra_ImageTracking_ReleaseChanges) releaseChanges;
 };
 
 class ImageTrackingBinaryTest : public PluginTest {
 protected:
     void LoadExports() {
         Load();
-        e.constructDatabase =
-            Export<decltype(e.constructDatabase)>("Veyra_ImageDatabase_Construct");
-        e.addImage = Export<decltype(e.addImage)>("Veyra_ImageDatabase_AddImage");
-        e.count = Export<decltype(e.count)>("Veyra_ImageDatabase_GetReferenceImageCount");
-        e.recordAt = Export<decltype(e.recordAt)>("Veyra_ImageDatabase_GetReferenceImageAt");
-        e.release = Export<decltype(e.release)>("Veyra_rco_release");
-        e.construct = Export<decltype(e.construct)>("Veyra_ImageTracking_Construct");
-        e.destroy = Export<decltype(e.destroy)>("Veyra_ImageTracking_Destroy");
-        e.createTracker =
-            Export<decltype(e.createTracker)>("Veyra_ImageTracking_TryCreateNativeTracker");
-        e.trackerValid =
-            Export<decltype(e.trackerValid)>("Veyra_ImageTracking_IsNativeTrackerHandleValid");
-        e.setDatabase = Export<decltype(e.setDatabase)>("Veyra_ImageTracking_SetDatabase");
-        e.acquire = Export<decltype(e.acquire)>("Veyra_ImageTracking_AcquireChanges");
-        e.releaseChanges = Export<decltype(e.releaseChanges)>("Veyra_ImageTracking_ReleaseChanges");
+        e.constructDatabase = PLUGIN_EXPORT(Veyra_ImageDatabase_Construct);
+        e.addImage = PLUGIN_EXPORT(Veyra_ImageDatabase_AddImage);
+        e.count = PLUGIN_EXPORT(Veyra_ImageDatabase_GetReferenceImageCount);
+        e.recordAt = PLUGIN_EXPORT(Veyra_ImageDatabase_GetReferenceImageAt);
+        e.release = PLUGIN_EXPORT(Veyra_rco_release);
+        e.construct = PLUGIN_EXPORT(Veyra_ImageTracking_Construct);
+        e.destroy = PLUGIN_EXPORT(Veyra_ImageTracking_Destroy);
+        e.createTracker = PLUGIN_EXPORT(Veyra_ImageTracking_TryCreateNativeTracker);
+        e.trackerValid = PLUGIN_EXPORT(Veyra_ImageTracking_IsNativeTrackerHandleValid);
+        e.setDatabase = PLUGIN_EXPORT(Veyra_ImageTracking_SetDatabase);
+        e.acquire = PLUGIN_EXPORT(Veyra_ImageTracking_AcquireChanges);
+        e.releaseChanges = PLUGIN_EXPORT(Veyra_ImageTracking_ReleaseChanges);
     }
 
     struct Lists {

@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "gestures/gesture_exports.h"
+#include "input/input_exports.h"
 #include "plugin_fixture.h"
 #include "simdevice/input_control.h"
 #include "simdevice/perception_control.h"
@@ -13,8 +15,6 @@
 namespace {
 
 using Connections = std::vector<std::pair<char, uint32_t>>;
-using Switch = void (*)(uint8_t);
-using Query = uint8_t (*)();
 
 class InputSessionTest : public PluginTest {
 protected:
@@ -23,7 +23,7 @@ protected:
 
 TEST_F(InputSessionTest, FiveDevicesAsTheHostSeesThem) {
     veyrahost::HostSimulator& host = Load();
-    auto hands = Export<Switch>("Veyra_GesturesSetHandGesturesEnabled");
+    auto hands = PLUGIN_EXPORT(Veyra_GesturesSetHandGesturesEnabled);
     veyrahost::InputClient client(host);
     ASSERT_EQ(client.Initialize(), 0);
     ASSERT_TRUE(client.Registered());
@@ -101,8 +101,8 @@ TEST_F(InputSessionTest, RefusedHeadsetFailsStartAndKeepsNothing) {
 
 TEST_F(InputSessionTest, ExportsAndCommandsKeepTheirOwnEyeHolders) {
     veyrahost::HostSimulator& host = Load();
-    auto setEyes = Export<Switch>("Veyra_InputSetEyeTrackerActive");
-    auto getEyes = Export<Query>("Veyra_InputGetEyeTrackerActive");
+    auto setEyes = PLUGIN_EXPORT(Veyra_InputSetEyeTrackerActive);
+    auto getEyes = PLUGIN_EXPORT(Veyra_InputGetEyeTrackerActive);
     veyrahost::InputClient client(host);
     ASSERT_EQ(client.Initialize(), 0);
     uint8_t byte = 1;

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "meshing/meshing_exports.h"
 #include "meshing_fixture.h"
 
 namespace {
@@ -14,8 +15,7 @@ TEST_F(MeshingTest, ConcurrentAcquireAndConfidenceWhilePassesRun) {
     std::vector<MeshId> ids;
     for (const MeshInfo& info : m_Infos.infos) ids.push_back(info.id);
     ASSERT_FALSE(ids.empty());
-    const auto confidence =
-        Export<const float* (*)(const MeshId*, uint32_t*)>("Veyra_MeshingAcquireConfidence");
+    const auto confidence = PLUGIN_EXPORT(Veyra_MeshingAcquireConfidence);
 
     std::atomic<bool> done{false};
     std::atomic<size_t> acquired{0};

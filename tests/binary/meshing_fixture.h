@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "meshing/meshing_exports.h"
 #include "plugin_fixture.h"
 #include "simdevice/meshing_control.h"
 #include "veyrahost/host_meshing.h"
@@ -23,8 +24,7 @@ protected:
         m_Client = std::make_unique<veyrahost::MeshingClient>(*m_Host);
         ASSERT_TRUE(m_Client->Found());
         const float centre[3] = {0, 1.25f, 0}, rotation[4] = {0, 0, 0, 1}, extents[3] = {6, 3, 6};
-        Export<void (*)(const float*, const float*, const float*)>("Veyra_MeshingSetBounds")(
-            centre, rotation, extents);
+        PLUGIN_EXPORT(Veyra_MeshingSetBounds)(centre, rotation, extents);
     }
     void StartMeshing() {
         InitializeMeshing();

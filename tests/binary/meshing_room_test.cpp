@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "meshing/meshing_exports.h"
 #include "meshing/meshing_vendor_records.h"
 #include "meshing_fixture.h"
 
@@ -47,8 +48,7 @@ TEST_F(MeshingTest, BoundsReachTheDeviceInItsConventionAndShrinkingThemDeletesBl
 
     // Only the half of the room with positive host x.
     const float centre[3] = {1.5f, 1.25f, 0}, rotation[4] = {0, 0, 0, 1}, extents[3] = {3, 3, 6};
-    Export<void (*)(const float*, const float*, const float*)>("Veyra_MeshingSetBounds")(
-        centre, rotation, extents);
+    PLUGIN_EXPORT(Veyra_MeshingSetBounds)(centre, rotation, extents);
     for (int i = 0; i < 4; ++i) ASSERT_EQ(Pass(), 0);
     EXPECT_LT(m_Infos.infos.size(), before);
     EXPECT_EQ(m_Infos.infos.size(), sim_meshing_blocks_in_bounds());
@@ -65,7 +65,7 @@ TEST_F(MeshingTest, PendingResultsDelayButDoNotLoseBlocks) {
 TEST_F(MeshingTest, PointCloudSettingsDeliverPointsAndRefuseTheOldBlocksAfterTheFlip) {
     InitializeMeshing();
     const MeshingSettings points{kMeshingFlagPointCloud, 4, 1};
-    Export<void (*)(const MeshingSettings*)>("Veyra_MeshingUpdateSettings")(&points);
+    PLUGIN_EXPORT(Veyra_MeshingUpdateSettings)(&points);
     ASSERT_EQ(m_Lifecycle->Start(kHandle, m_Lifecycle->userData), 0);
     EXPECT_EQ(sim_meshing_client_flags() & 1u, 1u);
     for (int i = 0; i < 3; ++i) ASSERT_EQ(Pass(), 0);
@@ -76,7 +76,7 @@ TEST_F(MeshingTest, PointCloudSettingsDeliverPointsAndRefuseTheOldBlocksAfterThe
         for (size_t i = 0; i < mesh.indices.size(); ++i) ASSERT_EQ(mesh.indices[i], i);
     }
     const MeshingSettings triangles{0, 4, 1};
-    Export<void (*)(const MeshingSettings*)>("Veyra_MeshingUpdateSettings")(&triangles);
+    PLUGIN_EXPORT(Veyra_MeshingUpdateSettings)(&triangles);
     veyrahost::MeshOutput refused;
     EXPECT_EQ(m_Client->AcquireMesh(m_Meshes.begin()->first, &refused), 1);
     EXPECT_EQ(refused.submissions, 0u);

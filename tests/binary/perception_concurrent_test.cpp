@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "perception/perception_exports.h"
 #include "perception_input_driver.h"
 #include "platform/platform_types.h"
 #include "plugin_fixture.h"
@@ -16,11 +17,9 @@ namespace {
 constexpr int kUpdates = 1000;
 constexpr int kReaders = 2;
 
-using TryGetTaggedPose = uint8_t (*)(const FrameUid*, const char*, float*);
-
 TEST_F(PluginTest, PerceptionConcurrentInputUpdatesAgainstPoseExports) {
     veyrahost::HostSimulator& host = Load();
-    const auto tryGetTaggedPose = Export<TryGetTaggedPose>("Veyra_TryGetTaggedPose");
+    const auto tryGetTaggedPose = PLUGIN_EXPORT(Veyra_TryGetTaggedPose);
     FrameUid head{};
     sim_head_frame(&head.first, &head.second);
     {
@@ -34,9 +33,9 @@ TEST_F(PluginTest, PerceptionConcurrentInputUpdatesAgainstPoseExports) {
         std::vector<std::thread> readers;
         for (int r = 0; r < kReaders; ++r) {
             readers.emplace_back([&] {
-                float pose[7];
+                Pose pose;
                 while (!done.load()) {
-                    if (tryGetTaggedPose(&head, "scripting", pose) == 0) failures.fetch_add(1);
+                    if (tryGetTaggedPose(&head, "scripting", &pose) == 0) failures.fetch_add(1);
                     lookups.fetch_add(1);
                 }
             });

@@ -24,6 +24,8 @@ protected:
         return *m_Host;
     }
 
+    // The export `name` as a `Function`; use PLUGIN_EXPORT, which takes the
+    // type from the export's declaration.
     template <typename Function>
     Function Export(const char* name) {
         void* address = m_Host->FindExport(name);
@@ -33,3 +35,7 @@ protected:
 
     std::unique_ptr<veyrahost::HostSimulator> m_Host;
 };
+
+// The loaded plug-in's export `name`, typed from its declaration in the
+// subsystem's export header, so that a changed signature fails to compile.
+#define PLUGIN_EXPORT(name) Export<decltype(&name)>(#name)

@@ -5,12 +5,12 @@
 #include <mutex>
 #include <vector>
 
+#include "core/entry/plugin_exports.h"
 #include "core/host_interfaces.h"
+#include "perception/perception_exports.h"
 #include "plugin_fixture.h"
 
 namespace {
-
-using PluginLoad = void (*)(HostInterfaces*);
 
 // The engine's identifiers, first half at the lower address.
 constexpr HostGuid kGraphics{0x7CBA0A9CA4DDB544ull, 0x8C5AD4926EB17B11ull};
@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(RegistryRecordsTest, AsksForTheFiveInterfacesInLoadOrder) {
-    Export<PluginLoad>("ZylkoPluginLoad")(&g_Registry);
+    PLUGIN_EXPORT(ZylkoPluginLoad)(&g_Registry);
     std::lock_guard<std::mutex> guard(g_Mutex);
     const HostGuid expected[] = {kGraphics, kTrace, kDisplay, kInput, kMeshing};
     ASSERT_EQ(g_Asked.size(), std::size(expected));
@@ -62,13 +62,13 @@ TEST_F(RegistryRecordsTest, AsksForTheFiveInterfacesInLoadOrder) {
 
 TEST_F(RegistryRecordsTest, EmptyHostEntriesAreNeverCalled) {
     // A registry without its GetInterface entry: nothing is asked or registered.
-    Export<PluginLoad>("ZylkoPluginLoad")(&g_RegistryWithoutEntry);
+    PLUGIN_EXPORT(ZylkoPluginLoad)(&g_RegistryWithoutEntry);
     // A trace record without its Trace entry: messages are dropped.
-    Export<PluginLoad>("ZylkoPluginLoad")(&g_Registry);
+    PLUGIN_EXPORT(ZylkoPluginLoad)(&g_Registry);
     sim_set_result("MLHeadTrackingCreate", 4);  // the source logs its failure
     void* handle = nullptr;
-    ASSERT_EQ(Export<uint8_t (*)(void**)>("Veyra_LegacyInitialize")(&handle), 1);
-    EXPECT_EQ(Export<uint8_t (*)(void*)>("Veyra_LegacyShutdown")(handle), 1);
+    ASSERT_EQ(PLUGIN_EXPORT(Veyra_LegacyInitialize)(&handle), 1);
+    EXPECT_EQ(PLUGIN_EXPORT(Veyra_LegacyShutdown)(handle), 1);
     EXPECT_TRUE(m_Host->LifecycleRegistrations().empty());
     EXPECT_TRUE(m_Host->TraceLines().empty());
 }

@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "perception/perception_exports.h"
 #include "plugin_fixture.h"
 
 namespace {
 
 constexpr const char* kIsServerConfigured = "MLRemoteIsServerConfigured";
-using RemoteInitialize = uint8_t (*)();
 
 struct RemoteCase {
     const char* name;
@@ -27,7 +27,7 @@ TEST_P(RemoteTest, ReportsWhatTheDeviceSays) {
     sim_set_remote_configured(remote.configured);
     if (remote.injected) sim_set_result(kIsServerConfigured, *remote.injected);
 
-    EXPECT_EQ(Export<RemoteInitialize>("Veyra_RemoteInitialize")(), remote.expected);
+    EXPECT_EQ(PLUGIN_EXPORT(Veyra_RemoteInitialize)(), remote.expected);
     EXPECT_EQ(sim_call_count(kIsServerConfigured), 1u);
 }
 
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Device, RemoteTest,
 
 TEST_F(PluginTest, InjectedResultHoldsUntilCleared) {
     Load();
-    const auto remoteInitialize = Export<RemoteInitialize>("Veyra_RemoteInitialize");
+    const auto remoteInitialize = PLUGIN_EXPORT(Veyra_RemoteInitialize);
     sim_set_remote_configured(1);
     sim_set_result(kIsServerConfigured, 4);
     EXPECT_EQ(remoteInitialize(), 0);

@@ -1,6 +1,7 @@
 // The meshing provider of the loaded plug-in without any vendor library:
 // Initialize succeeds over the fallback table, Start fails, and passes still
 // report.
+#include "meshing/meshing_exports.h"
 #include "meshing_fixture.h"
 
 namespace {
@@ -21,10 +22,9 @@ TEST_F(MeshingTest, NoLibraryInitializeSucceedsStartFailsAndPassesReportNothing)
     EXPECT_EQ(sim_total_call_count(), 0u);
     m_Lifecycle->Shutdown(kHandle, m_Lifecycle->userData);
     m_Lifecycle = nullptr;
-    EXPECT_EQ(
-        Export<uint8_t (*)(void (*)(uint64_t), void (*)())>(
-            "Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers")(nullptr, nullptr),
-        0);
+    const auto registerHandlers =
+        PLUGIN_EXPORT(Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers);
+    EXPECT_EQ(registerHandlers(nullptr, nullptr), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The perception exports of the loaded plug-in without any vendor library.
 #include <cstdint>
 
+#include "perception/perception_exports.h"
 #include "platform/platform_types.h"
 #include "plugin_fixture.h"
 
@@ -9,20 +10,20 @@ namespace {
 TEST_F(PluginTest, PerceptionNoLibraryExportsAnswerZeroAndHoldersStillWork) {
     Load();
 
-    void* holder = Export<void* (*)()>("Veyra_RetainPerceptionStack")();
+    void* holder = PLUGIN_EXPORT(Veyra_RetainPerceptionStack)();
     EXPECT_NE(holder, nullptr);
-    Export<void (*)(void*)>("Veyra_ReleasePerceptionStack")(holder);
+    PLUGIN_EXPORT(Veyra_ReleasePerceptionStack)(holder);
 
     const FrameUid id{1, 1};
-    float pose[7] = {7, 7, 7, 7, 7, 7, 7};
-    EXPECT_EQ(Export<uint8_t (*)(const FrameUid*, float*)>("Veyra_TryGetPose")(&id, pose), 0);
-    EXPECT_EQ(pose[0], 7.0f);
+    Pose pose{{7, 7, 7}, {7, 7, 7, 7}};
+    EXPECT_EQ(PLUGIN_EXPORT(Veyra_TryGetPose)(&id, &pose), 0);
+    EXPECT_EQ(pose.position[0], 7.0f);
 
     void* handle = nullptr;
-    EXPECT_EQ(Export<uint8_t (*)(void**)>("Veyra_LegacyInitialize")(&handle), 1);
-    EXPECT_EQ(Export<uint8_t (*)(void*, uint32_t)>("Veyra_LegacyGetTransform")(handle, 0), 0);
-    EXPECT_EQ(Export<uint8_t (*)(void*)>("Veyra_LegacyShutdown")(handle), 1);
-    EXPECT_EQ(Export<uint8_t (*)()>("Veyra_LegacyIsDeviceConnected")(), 0);
+    EXPECT_EQ(PLUGIN_EXPORT(Veyra_LegacyInitialize)(&handle), 1);
+    EXPECT_EQ(PLUGIN_EXPORT(Veyra_LegacyGetTransform)(handle, 0), 0);
+    EXPECT_EQ(PLUGIN_EXPORT(Veyra_LegacyShutdown)(handle), 1);
+    EXPECT_EQ(PLUGIN_EXPORT(Veyra_LegacyIsDeviceConnected)(), 0);
 
     EXPECT_EQ(sim_total_call_count(), 0u);  // no vendor function was reached
     size_t createFailures = 0;

@@ -2,6 +2,7 @@
 // library missing from the vendor folder is the message here.
 #include <string>
 
+#include "perception/perception_exports.h"
 #include "plugin_fixture.h"
 
 namespace {
@@ -22,7 +23,7 @@ TEST_P(TraceWithoutLibraryTest, MissingLibraryIsTracedOnlyThroughOfferedTrace) {
     Load();  // a host with a trace first: a stale trace pointer would show below
     veyrahost::HostSimulator& host = Load(GetParam().config);
 
-    EXPECT_EQ(Export<uint8_t (*)()>("Veyra_RemoteInitialize")(), 0);
+    EXPECT_EQ(PLUGIN_EXPORT(Veyra_RemoteInitialize)(), 0);
 
     const auto lines = host.TraceLines();
     if (!GetParam().traced) {

@@ -1,5 +1,7 @@
 #include "display_fake_host.h"
 
+#include "display/display_exports.h"
+
 namespace {
 
 DisplayFakeHost* g_Host = nullptr;
@@ -21,6 +23,7 @@ int32_t RegisterGraphicsThreadProvider(uint64_t, GraphicsThreadProvider* record)
 }
 
 int32_t CreateTexture(uint64_t, const HostTextureDesc* desc, uint32_t* id) {
+    if (g_Host->onCreateTexture) g_Host->onCreateTexture();
     g_Host->created.push_back(*desc);
     if (g_Host->createStatus != 0) return g_Host->createStatus;
     *id = ++g_LastId;
@@ -61,11 +64,6 @@ const char* const kParameterNames[11] = {
     "StabilizationDistance", "SurfaceScale"};
 
 }  // namespace
-
-extern "C" {
-void Veyra_RenderingSetParameter(const char* name, float value);
-uint8_t Veyra_RenderingTryGetParameter(const char* name, float* out);
-}
 
 SavedRenderParameters::SavedRenderParameters() {
     for (int i = 0; i < 11; ++i) Veyra_RenderingTryGetParameter(kParameterNames[i], &m_Values[i]);

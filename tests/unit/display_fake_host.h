@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
     uint32_t renderer = 17;
     int32_t createStatus = 0;  // what CreateTexture answers
     int32_t queryStatus = 0;
+    std::function<void()> onCreateTexture;         // called first by each CreateTexture
     std::map<uint32_t, HostTextureDesc> textures;  // live ones
     std::vector<HostTextureDesc> created;          // in order
     std::vector<uint32_t> destroyed;               // in order

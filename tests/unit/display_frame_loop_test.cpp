@@ -1,17 +1,19 @@
 // The display provider's graphics-thread frame loop over the simulated
 // device, without a GL context: single pass works, two-pass blits refuse.
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "display/clip_geometry.h"
+#include "display/display_exports.h"
 #include "display/display_lifecycle.h"
 #include "display/display_provider.h"
 #include "display/graphics_records.h"
-#include "display/render_parameter_exports.h"
 #include "display_fake_host.h"
 #include "perception/pose_math.h"
 #include "simdevice/control.h"
@@ -390,6 +392,57 @@ TEST_F(DisplayFrameLoop, CallbacksAfterShutdownFailAndInitializeReRegisters) {
     EXPECT_EQ(m_Record->SubmitFrame(kHandle, provider), 1);
     EXPECT_EQ(m_Record->StopOnGraphicsThread(kHandle, provider), 1);
     EXPECT_EQ(m_Record->reserved, nullptr);
+    EXPECT_EQ(m_Record->userData, nullptr);  // emptied, not freed
+
+    // A later Initialize hands the same record over again, with a new provider.
+    ASSERT_EQ(display::Initialize(kHandle, m_Host.Display()), 0);
+    ASSERT_EQ(m_Host.registered.size(), 3u);
+    EXPECT_EQ(m_Host.registered[2], m_Record);
+    EXPECT_NE(m_Record->userData, nullptr);
+    EXPECT_EQ(m_Record->StartOnGraphicsThread(kHandle, m_Record->userData, &start), 0);
+}
+
+// A Shutdown that comes while a graphics-thread callback runs (here from
+// inside the host's texture creation) does not free the provider under it:
+// the start ends on the provider it began with, which goes as it returns.
+TEST_F(DisplayFrameLoop, ShutdownDuringACallbackLetsItFinish) {
+    ASSERT_EQ(display::Initialize(kHandle, m_Host.Display()), 0);
+    m_Record = m_Host.registered.at(0);
+    m_Host.onCreateTexture = [this] { display::Shutdown(kHandle, m_Host.Display()); };
+    EXPECT_EQ(m_Record->StartOnGraphicsThread(kHandle, m_Record->userData, &m_Start), 0);
+    m_Host.onCreateTexture = nullptr;
+    EXPECT_EQ(m_Host.created.size(), 5u);
+    EXPECT_EQ(sim_call_count("MLGraphicsGetClipExtentsEx"), 1u);
+    // Gone with the callback's end: its client and the host textures too.
+    EXPECT_EQ(sim_call_count("MLGraphicsDestroyClient"), 1u);
+    EXPECT_TRUE(m_Host.textures.empty());
+    EXPECT_EQ(m_Record->userData, nullptr);
+    EXPECT_EQ(Prepare(), 1);
+}
+
+// The graphics thread keeps running frames while the main thread shuts the
+// display down: each frame runs on the live provider or is refused with 1,
+// never on a freed one; the provider goes with whichever lets go last.
+TEST_F(DisplayFrameLoop, ConcurrentShutdownWhileFramesRun) {
+    Start();
+    std::atomic<int> frames{0};
+    std::atomic<bool> refused{false};
+    std::thread graphics([&] {
+        while (!refused.load()) {
+            FrameHints hints{};
+            NextFrameDesc next{};
+            const int32_t prepared = m_Record->PrepareNextFrame(kHandle, nullptr, &hints, &next);
+            const int32_t submitted = m_Record->SubmitFrame(kHandle, nullptr);
+            refused.store(prepared == 1 && submitted == 1);  // no provider any more
+            frames.fetch_add(1);
+        }
+    });
+    while (frames.load() < 20 && !refused.load()) std::this_thread::yield();
+    EXPECT_FALSE(refused.load());  // frames ran until Shutdown
+    display::Shutdown(kHandle, m_Host.Display());
+    graphics.join();
+    EXPECT_EQ(sim_call_count("MLGraphicsDestroyClient"), 1u);
+    EXPECT_TRUE(m_Host.textures.empty());
 }
 
 TEST_F(DisplayFrameLoop, SteadyStateFramesAllocateNothing) {

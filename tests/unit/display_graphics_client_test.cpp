@@ -1,8 +1,8 @@
 // The graphics client's operations and messages over the simulated device.
 #include <gtest/gtest.h>
 
+#include "display/display_exports.h"
 #include "display/graphics_frame_cycle.h"
-#include "display/render_parameter_exports.h"
 #include "display_fake_host.h"
 #include "simdevice/control.h"
 #include "simdevice/graphics_control.h"

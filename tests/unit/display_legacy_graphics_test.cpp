@@ -5,25 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "display/display_exports.h"
 #include "display/graphics_records.h"
 #include "display/legacy_graphics_records.h"
-#include "display/render_parameter_exports.h"
 #include "display_fake_host.h"
 #include "simdevice/control.h"
 #include "simdevice/graphics_control.h"
 #include "simdevice/perception_control.h"
-
-extern "C" {
-uint8_t Veyra_LegacyGraphicsInitialize(void** out);
-uint8_t Veyra_LegacyGraphicsShutdown(void* context);
-uint8_t Veyra_LegacyGraphicsAcquireFrame(void* context, const float* values, void* info);
-uint8_t Veyra_LegacyGraphicsEndEye(void* context, uint32_t eye);
-uint8_t Veyra_LegacyGraphicsReleaseFrame(void* context, void* info);
-uint8_t Veyra_LegacyGraphicsGetCullingExtents(void* context, void* out);
-uint8_t Veyra_LegacyGraphicsGetPerformanceMetrics(void* context, void* out);
-uint8_t Veyra_LegacyGraphicsGetRenderInformation(void* context, void* out);
-uint32_t Veyra_LegacyGraphicsGetTextureLayout();
-}
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "display/display_exports.h"
 #include "display/frame_parameters.h"
-#include "display/render_parameter_exports.h"
 #include "support/allocation_counter.h"
 
 namespace {

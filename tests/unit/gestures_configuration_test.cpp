@@ -5,22 +5,11 @@
 #include <array>
 #include <cstring>
 
+#include "gestures/gesture_exports.h"
 #include "gestures/gesture_state.h"
 #include "input/hand_tracking_data_source.h"
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
-
-extern "C" {
-uint8_t Veyra_GesturesCreate();
-void Veyra_GesturesGetDefaultConfiguration(void* record);
-uint8_t Veyra_GesturesUpdateConfiguration(const void* record);
-void Veyra_GesturesStart();
-void Veyra_GesturesStop();
-void Veyra_GesturesSetControllerGesturesEnabled(uint8_t enabled);
-void Veyra_GesturesSetHandGesturesEnabled(uint8_t enabled);
-uint8_t Veyra_GesturesIsControllerGesturesEnabled();
-uint8_t Veyra_GesturesIsHandGesturesEnabled();
-}
 
 namespace {
 

@@ -12,36 +12,16 @@
 #include <vector>
 
 #include "imagetracking/image_database.h"
+#include "imagetracking/image_tracking_exports.h"
 #include "imagetracking/image_tracking_provider.h"
 #include "imagetracking/scratch_arena.h"
+#include "perception/perception_exports.h"
 #include "perception/perception_stack.h"
 #include "simdevice/control.h"
 #include "simdevice/image_tracking_control.h"
 #include "support/reference_images.h"
 #include "support/trace_capture.h"
 
-extern "C" {
-void* Veyra_ImageDatabase_Construct();
-uint8_t Veyra_ImageDatabase_AddImage(void*, void*, const ReferenceImageRecord*, const void*,
-                                     uint32_t, uint32_t, const char*);
-uint32_t Veyra_ImageDatabase_GetReferenceImageCount(void*);
-ReferenceImageRecord Veyra_ImageDatabase_GetReferenceImageAt(void*, uint32_t);
-int32_t Veyra_rco_release(void*);
-int64_t Veyra_rco_retain_count(void*);
-void* Veyra_ImageTracking_Construct();
-void Veyra_ImageTracking_Destroy(void*);
-uint8_t Veyra_ImageTracking_TryCreateNativeTracker(void*);
-uint8_t Veyra_ImageTracking_IsNativeTrackerHandleValid(void*);
-void Veyra_ImageTracking_SetDatabase(void*, void*);
-uint8_t Veyra_ImageTracking_TrySetReferenceImageStationary(void*, const Guid128*, uint8_t);
-void Veyra_ImageTracking_SetAutomaticStationaryImageSettingsEnforcementPolicy(void*, uint8_t);
-uint8_t Veyra_ImageTracking_GetAutomaticStationaryImageSettingsEnforcementPolicy(void*);
-uint8_t Veyra_ImageTracking_TrySetMaximumNumberOfMovingImages(void*, int32_t);
-int32_t Veyra_ImageTracking_GetMaximumNumberOfMovingImages(void*);
-ImageChanges* Veyra_ImageTracking_AcquireChanges(void*, TrackedImage**, uint32_t*, TrackedImage**,
-                                                 uint32_t*, TrackableId**, uint32_t*, uint32_t*);
-void Veyra_ImageTracking_ReleaseChanges(ImageChanges*);
-}
 
 // The lists of one AcquireChanges, copied out.
 struct Changes {

@@ -4,10 +4,9 @@
 
 #include "input/controller_data_source.h"
 #include "input/hand_tracking_data_source.h"
+#include "input/input_exports.h"
 #include "support/allocation_counter.h"
 #include "support/input_fixture.h"
-
-extern "C" void Veyra_InputSetEyeTrackerActive(uint8_t active);
 
 namespace {
 

@@ -6,20 +6,10 @@
 #include <vector>
 
 #include "input/controller_data_source.h"
+#include "input/input_exports.h"
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
 #include "support/fresh_process.h"
-
-extern "C" {
-uint8_t Veyra_InputGetControllerTrackerActive();
-void Veyra_InputGetDefaultControllerConfiguration(ControllerConfiguration* out);
-void Veyra_InputSetControllerConfiguration(const ControllerConfiguration* configuration);
-void Veyra_InputSetControllerTrackerActive(uint8_t active);
-uint8_t Veyra_StartControllerFeedbackPatternVibe(uint8_t, uint32_t, uint32_t);
-uint8_t Veyra_StartControllerFeedbackPatternLED(uint8_t, uint32_t, uint32_t, uint32_t);
-uint8_t Veyra_StartControllerFeedbackPatternEffectLED(uint8_t, uint32_t, uint32_t, uint32_t,
-                                                      uint32_t, uint32_t);
-}
 
 namespace {
 

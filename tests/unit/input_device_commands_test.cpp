@@ -5,12 +5,10 @@
 #include <array>
 #include <cstring>
 
-#include "core/shared_objects.h"
 #include "input/controller_data_source.h"
+#include "input/input_exports.h"
 #include "support/fresh_process.h"
 #include "support/input_fixture.h"
-
-extern "C" uint8_t Veyra_InputGetEyeTrackerActive();
 
 namespace {
 

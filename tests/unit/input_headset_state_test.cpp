@@ -5,13 +5,11 @@
 #include <array>
 #include <vector>
 
-#include "core/shared_objects.h"
 #include "input/eye_tracking_data_source.h"
+#include "input/input_exports.h"
 #include "perception/head_tracking_data_source.h"
 #include "simdevice/perception_control.h"
 #include "support/input_fixture.h"
-
-extern "C" void Veyra_InputSetEyeTrackerActive(uint8_t active);
 
 namespace {
 

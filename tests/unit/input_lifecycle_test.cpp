@@ -131,35 +131,49 @@ TEST_F(InputLifecycleTest, RecordEntriesAndShutdown) {
     // A second Initialize reuses the record.
     input::Initialize(kHandle, m_Host.Interface());
     EXPECT_EQ(m_Host.Callbacks(), record);
-    EXPECT_EQ(CurrentInputProvider(), Provider());
+    EXPECT_EQ(CurrentInputProvider().get(), Provider());
 
-    // Shutdown frees the record; a later Initialize builds a new provider.
+    // Shutdown retires the provider and empties the record; a later
+    // Initialize builds a new provider for the same record.
     ASSERT_EQ(Start(), 0);
+    const std::weak_ptr<InputProvider> retired = CurrentInputProvider();
     input::Shutdown(kHandle, m_Host.Interface());
     EXPECT_EQ(CurrentInputProvider(), nullptr);
+    EXPECT_TRUE(retired.expired());
+    EXPECT_EQ(record->userData, nullptr);
     uint32_t keyPose = 0;
     EXPECT_FALSE(TryGetLastKeyPose(kLeft, &keyPose));
     EXPECT_EQ(sim_input_service_count(), 0u);
     EXPECT_EQ(input::Start(kHandle, m_Host.Interface()), 1);  // no record
     input::Initialize(kHandle, m_Host.Interface());
+    EXPECT_EQ(m_Host.Callbacks(), record);
     ASSERT_NE(CurrentInputProvider(), nullptr);
+    EXPECT_EQ(record->userData, CurrentInputProvider().get());
     EXPECT_EQ(CurrentInputProvider()->m_Stopped.load(), 0);
     EXPECT_EQ(CurrentInputProvider()->m_BoneNames.size(), 0u);
 }
 
-TEST_F(InputLifecycleTest, EntriesRefuseOnceTheRecordIsGone) {
-    InputProviderCallbacks copy = *m_Host.Callbacks();
+// The host keeps the record's address past Shutdown and may still call
+// through it, with the user data it was given.
+TEST_F(InputLifecycleTest, EntriesThroughTheKeptRecordRefuseAfterShutdown) {
+    ASSERT_EQ(Start(), 0);
+    InputProviderCallbacks* record = m_Host.Callbacks();
+    void* const userData = record->userData;
     input::Shutdown(kHandle, m_Host.Interface());
+    const auto connections = m_Host.Connections();
     uint32_t mode = 0;
     uint8_t byte = 0;
-    EXPECT_EQ(copy.UpdateFrame(kHandle, nullptr, 0), 1);
-    EXPECT_EQ(copy.DescribeDevice(kHandle, nullptr, 2, nullptr), 1);
-    EXPECT_EQ(copy.ReportDeviceState(kHandle, nullptr, 2, 0, nullptr), 1);
-    EXPECT_EQ(copy.HandleDeviceCommand(kHandle, nullptr, 0x4D4C5145, 0, &byte, 1), 1);
-    EXPECT_EQ(copy.QueryOriginModes(kHandle, nullptr, &mode), 1);
-    EXPECT_EQ(copy.QueryOriginMode(kHandle, nullptr, &mode), 1);
-    EXPECT_EQ(copy.SetOriginMode(kHandle, nullptr, 1), 0);  // does not look at the record
-    EXPECT_EQ(copy.Entry3(kHandle, nullptr), 1);
+    EXPECT_EQ(record->UpdateFrame(kHandle, userData, 0), 1);
+    EXPECT_EQ(record->DescribeDevice(kHandle, userData, 2, nullptr), 1);
+    EXPECT_EQ(record->ReportDeviceState(kHandle, userData, 2, 0, nullptr), 1);
+    EXPECT_EQ(record->HandleDeviceCommand(kHandle, userData, 0x4D4C5145, 0, &byte, 1), 1);
+    EXPECT_EQ(record->QueryOriginModes(kHandle, userData, &mode), 1);
+    EXPECT_EQ(record->QueryOriginMode(kHandle, userData, &mode), 1);
+    EXPECT_EQ(mode, 0u);
+    EXPECT_EQ(record->SetOriginMode(kHandle, userData, 1), 0);  // does not look at the record
+    EXPECT_EQ(record->Entry3(kHandle, userData), 1);
+    EXPECT_EQ(record->Entry14(kHandle, userData), 1);
+    EXPECT_EQ(m_Host.Connections(), connections);    // nothing reached the host
     input::Initialize(kHandle, m_Host.Interface());  // for TearDown
 }
 

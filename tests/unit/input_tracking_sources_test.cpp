@@ -3,19 +3,14 @@
 
 #include <array>
 
-#include "core/shared_objects.h"
-#include "gestures/hand_tracking_configuration.h"
 #include "input/eye_tracking_data_source.h"
+#include "input/hand_tracking_configuration.h"
 #include "input/hand_tracking_data_source.h"
+#include "input/input_exports.h"
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
 #include "simdevice/perception_control.h"
 #include "support/input_fixture.h"
-
-extern "C" {
-uint8_t Veyra_InputGetEyeTrackerActive();
-void Veyra_InputSetEyeTrackerActive(uint8_t active);
-}
 
 namespace {
 
@@ -50,7 +45,7 @@ TEST_F(InputTrackingSourcesTest, ExportHolderKeepsOneTracker) {
 TEST_F(InputTrackingSourcesTest, BothHoldersShareOneSource) {
     Veyra_InputSetEyeTrackerActive(1);
     CommandHolder(1);
-    EXPECT_EQ(g_EyeTrackerExportHolder, g_EyeTrackerCommandHolder);
+    EXPECT_EQ(g_EyeTrackerExportHolder.Source(), g_EyeTrackerCommandHolder.Source());
     EXPECT_EQ(sim_call_count("MLEyeTrackingCreate"), 1u);
     Veyra_InputSetEyeTrackerActive(0);
     EXPECT_EQ(sim_eye_tracker_count(), 1u);  // the command holder keeps it

@@ -2,22 +2,12 @@
 // over the simulated device, and with a table that lacks a function.
 #include <gtest/gtest.h>
 
+#include "meshing/meshing_exports.h"
 #include "meshing/meshing_lifecycle.h"
 #include "meshing/meshing_provider.h"
 #include "simdevice/control.h"
 #include "support/meshing_fake_vendor.h"
 #include "support/scoped_directory.h"
-
-extern "C" {
-void Veyra_MeshingSetBounds(const float*, const float*, const float*);
-void Veyra_MeshingSetDensity(float);
-void Veyra_MeshingSetBatchSize(int32_t);
-void Veyra_MeshingUpdateSettings(const MeshingSettingsRecord*);
-uint8_t Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers(StartedHandler,
-                                                                      StoppedHandler);
-const float* Veyra_MeshingAcquireConfidence(const MeshId*, uint32_t*);
-void Veyra_MeshingReleaseConfidence(const MeshId*);
-}
 
 namespace {
 

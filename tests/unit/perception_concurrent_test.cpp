@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "perception/head_tracking_data_source.h"
+#include "perception/perception_exports.h"
 #include "perception/perception_stack.h"
 #include "simdevice/control.h"
 #include "simdevice/perception_control.h"
-
-extern "C" uint8_t Veyra_TryGetPose(const FrameUid*, Pose*);
-extern "C" uint8_t Veyra_TryGetTaggedPose(const FrameUid*, const char*, Pose*);
 
 namespace {
 

@@ -6,14 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "perception/perception_exports.h"
 #include "perception/perception_stack.h"
 #include "perception/pose_query.h"
 #include "simdevice/control.h"
 #include "simdevice/perception_control.h"
 #include "support/trace_capture.h"
-
-extern "C" uint8_t Veyra_TryGetPose(const FrameUid*, Pose*);
-extern "C" uint8_t Veyra_TryGetTaggedPose(const FrameUid*, const char*, Pose*);
 
 namespace {
 

@@ -3,11 +3,8 @@
 
 #include <cstdint>
 
+#include "perception/perception_exports.h"
 #include "perception/rco.h"
-
-extern "C" int32_t Veyra_rco_retain(void*);
-extern "C" int32_t Veyra_rco_release(void*);
-extern "C" int64_t Veyra_rco_retain_count(void*);
 
 namespace {
 

@@ -4,12 +4,10 @@
 
 #include <cstdint>
 
+#include "perception/perception_exports.h"
 #include "perception/perception_stack.h"
 #include "simdevice/control.h"
 #include "simdevice/perception_control.h"
-
-extern "C" void* Veyra_RetainPerceptionStack();
-extern "C" void Veyra_ReleasePerceptionStack(void*);
 
 namespace {
 

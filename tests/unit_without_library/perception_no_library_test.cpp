@@ -5,20 +5,10 @@
 #include <cstdint>
 
 #include "perception/head_tracking_data_source.h"
+#include "perception/perception_exports.h"
 #include "perception/perception_stack.h"
 #include "platform/platform_types.h"
 #include "support/trace_capture.h"
-
-extern "C" {
-void* Veyra_RetainPerceptionStack();
-void Veyra_ReleasePerceptionStack(void*);
-uint8_t Veyra_TryGetPose(const FrameUid*, Pose*);
-uint8_t Veyra_LegacyInitialize(void**);
-uint8_t Veyra_LegacyShutdown(void*);
-uint8_t Veyra_LegacyGetTransform(void*, uint32_t);
-uint8_t Veyra_RemoteInitialize();
-uint8_t Veyra_LegacyIsDeviceConnected();
-}
 
 TEST(PerceptionNoLibrary, StackAndSourceAreEmptyAndExportsAnswerZero) {
     TraceCapture trace;

@@ -2,11 +2,14 @@
 // providers; ZylkoPluginUnload and five more exports share one empty function.
 //
 // Threads: the host's main thread, once, before any other entry point.
-#include "core/export.h"
+#include "core/entry/plugin_exports.h"
+
 #include "core/host.h"
 #include "display/display_lifecycle.h"
+#include "gestures/gesture_exports.h"
 #include "input/input_lifecycle.h"
 #include "meshing/meshing_lifecycle.h"
+#include "perception/perception_exports.h"
 
 namespace {
 
@@ -53,8 +56,8 @@ VEYRA_EXPORT void ZylkoPluginLoad(HostInterfaces* registry) {
 // destruction of the process-wide objects.
 VEYRA_EXPORT void ZylkoPluginUnload() {}
 
-VEYRA_EXPORT_ALIAS(ZylkoPluginUnload) void Veyra_GesturesDestroy();
-VEYRA_EXPORT_ALIAS(ZylkoPluginUnload) void Veyra_GesturesUpdate();
-VEYRA_EXPORT_ALIAS(ZylkoPluginUnload) void Veyra_RemoteSetLoaderCallback();
-VEYRA_EXPORT_ALIAS(ZylkoPluginUnload) void Veyra_RemoteShutdown();
-VEYRA_EXPORT_ALIAS(ZylkoPluginUnload) void Veyra_SetLibraryPath();
+VEYRA_EXPORT_ALIAS(ZylkoPluginUnload, Veyra_GesturesDestroy);
+VEYRA_EXPORT_ALIAS(ZylkoPluginUnload, Veyra_GesturesUpdate);
+VEYRA_EXPORT_ALIAS(ZylkoPluginUnload, Veyra_RemoteSetLoaderCallback);
+VEYRA_EXPORT_ALIAS(ZylkoPluginUnload, Veyra_RemoteShutdown);
+VEYRA_EXPORT_ALIAS(ZylkoPluginUnload, Veyra_SetLibraryPath);

@@ -1,13 +1,13 @@
-// The frame loop's prepare step: clip planes into the render parameters, a
-// vendor frame, eye poses, the culling pass and the host's render passes.
+// The display provider's frame description for the host: clip planes into
+// the render parameters, a vendor frame, eye poses, the culling pass and the
+// host's render passes.
 #include <cmath>
 
 #include "core/host.h"
 #include "display/clip_geometry.h"
+#include "display/display_exports.h"
 #include "display/display_provider.h"
 #include "display/graphics_frame_cycle.h"
-#include "display/graphics_thread_callbacks.h"
-#include "display/render_parameter_exports.h"
 #include "perception/head_tracking_data_source.h"
 #include "perception/pose_math.h"
 
@@ -37,40 +37,38 @@ void FillCullingPass(DisplayState& state, ClipPlanes planes, CullingPass& cullin
 
 }  // namespace
 
-int32_t PrepareNextFrame(DisplayProvider& provider, const FrameHints& hints, NextFrameDesc& next) {
-    if (!provider.m_State) return 1;
-    DisplayState& state = *provider.m_State;
-    GraphicsFrame& frame = provider.m_Frame;
+int32_t DisplayProvider::DescribeNextFrame(const FrameHints& hints, NextFrameDesc& next) {
+    if (!m_State) return 1;
+    DisplayState& state = *m_State;
 
-    // 1, 2.
+    // What the host changed: the rendering mode, the surface scale.
     if (hints.changes & kSinglePassChanged) state.m_SinglePass = hints.singlePass != 0;
     if (hints.changes & kRectangleChanged) {
         Veyra_RenderingSetParameter("SurfaceScale", hints.rectangle[2]);
     }
-    // 3 to 5.
+    // The clip planes in force, written back for the scripting layer.
     const ClipPlanes planes = ResolveClipPlanes(hints, state.m_MinNearClip, state.m_MaxFarClip);
     Veyra_RenderingSetParameter("FarClipDistance", planes.farClip);
     Veyra_RenderingSetParameter("NearClipDistance", planes.nearClip);
-    // 6: no frame, nothing to render this time; not an error.
+    // No frame, nothing to render this time; not an error.
     PlatformResult result = kPlatformOk;
-    if (!graphics::TryAcquireFrame(provider.m_Client, frame, result)) {
+    if (!graphics::TryAcquireFrame(m_Client, m_Frame, result)) {
         next.renderPassCount = 0;
         return 0;
     }
-    // 7, 8.
-    frame.m_PassMode = state.m_SinglePass ? kPassModeSignalOnly : kPassModeBlit;
-    const Pose pose1 = graphics::EyePose(frame, 1);
-    const Pose pose0 = graphics::EyePose(frame, 0);
+    // How the frame's eyes are finished, and the eye poses it was begun with.
+    m_Frame.m_PassMode = state.m_SinglePass ? kPassModeSignalOnly : kPassModeBlit;
+    const Pose pose1 = graphics::EyePose(m_Frame, 1);
+    const Pose pose0 = graphics::EyePose(m_Frame, 0);
     SetEyePoses(state.m_HeadTracking, pose0, pose1);
-    // 9.
     FillCullingPass(state, planes, next.cullingPasses[0]);
-    // 10, 11.
+    // One pass drawing both eyes as slices, or one pass per eye.
     next.renderPassCount = state.m_SinglePass ? 1 : 2;
     for (uint32_t p = 0; p < next.renderPassCount; ++p) {
         RenderPass& pass = next.renderPasses[p];
         pass.cullingPassIndex = 0;
-        pass.paramsCount = state.m_SinglePass ? graphics::CameraCount(frame) : 1;
-        graphics::PassTextureId(frame, p, &pass.textureId);
+        pass.paramsCount = state.m_SinglePass ? graphics::CameraCount(m_Frame) : 1;
+        graphics::PassTextureId(m_Frame, p, &pass.textureId);
         for (uint32_t j = 0; j < pass.paramsCount; ++j) {
             const uint32_t eye = p + j;
             if (eye > 1) {
@@ -85,7 +83,7 @@ int32_t PrepareNextFrame(DisplayProvider& provider, const FrameHints& hints, Nex
             }
             params.textureArraySlice = state.m_SinglePass ? eye : 0;
             for (int i = 0; i < 4; ++i) params.rectangle[i] = hints.rectangle[i];
-            params.projection = graphics::EyeProjection(frame, eye);
+            params.projection = graphics::EyeProjection(m_Frame, eye);
         }
     }
     return 0;

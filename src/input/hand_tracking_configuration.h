@@ -1,5 +1,6 @@
 // The vendor's hand-tracking configuration, passed through unchanged, and
-// the process-wide record every new hand tracker is created with.
+// the process-wide record every new hand tracker is created with. The gesture
+// code sets it through ConfigureHandTracking (input/hand_tracking_data_source.h).
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,7 @@ static_assert(offsetof(HandTrackingConfiguration, value16) == 16);
 inline constexpr HandTrackingConfiguration kDefaultHandTrackingConfiguration{
     {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {0, 0}, 0, 0};
 
-// All zero at load (core/process_objects.cpp, with the gesture state).
-// Written by the gesture code and read by the hand source when it creates a
-// tracker, both on the scripting layer's thread; no lock.
+// All zero at load (core/entry/process_objects.cpp, with the gesture state).
+// Written by ConfigureHandTracking and read by the hand source when it
+// creates a tracker, both on the scripting layer's thread; no lock.
 extern HandTrackingConfiguration g_HandTrackingConfiguration;
