@@ -42,6 +42,7 @@ void* GLLibrarySymbol(const char* name) {
 // Called by the C++ runtime's library entry before it destroys the
 // process-wide objects. A process detach with a non-null reserved argument
 // comes from process termination; FreeLibrary passes null.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved);  // the loader's entry
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_DETACH && reserved != nullptr) NoteProcessTerminating();
     return TRUE;
