@@ -14,11 +14,13 @@
 namespace {
 
 // Culling pass 0: view 0 carried through the centre eye and expressed
-// relative to it again, view 0's projection with this frame's depth terms,
-// and the eyes' separation along x.
-void FillCullingPass(DisplayState& state, ClipPlanes planes, CullingPass& culling) {
-    Pose center{};
-    if (state.m_HeadTracking && QueryEyePose(state.m_HeadTracking, kCenterEye, &center)) {
+// relative to it again (left as the host gave it without eye poses), view
+// 0's projection with this frame's depth terms, and the eyes' separation
+// along x.
+void FillCullingPass(DisplayState& state, const EyePoses* poses, ClipPlanes planes,
+                     CullingPass& culling) {
+    if (poses != nullptr) {
+        const Pose& center = poses->center;
         const Quatf c = RotationOf(center);
         const Vec3f cp = PositionOf(center);
         const ClipView& view = state.m_Views[kCombinedView];
@@ -56,12 +58,16 @@ int32_t DisplayProvider::DescribeNextFrame(const FrameHints& hints, NextFrameDes
         next.renderPassCount = 0;
         return 0;
     }
-    // How the frame's eyes are finished, and the eye poses it was begun with.
+    // How the frame's eyes are finished, and the eye poses it was begun with:
+    // stored in the head tracking source and read back from it once for the
+    // culling pass and every render parameter.
     m_Frame.m_PassMode = state.m_SinglePass ? kPassModeSignalOnly : kPassModeBlit;
     const Pose pose1 = graphics::EyePose(m_Frame, 1);
     const Pose pose0 = graphics::EyePose(m_Frame, 0);
     SetEyePoses(state.m_HeadTracking, pose0, pose1);
-    FillCullingPass(state, planes, next.cullingPasses[0]);
+    EyePoses stored;
+    const EyePoses* poses = QueryEyePoses(state.m_HeadTracking, &stored) ? &stored : nullptr;
+    FillCullingPass(state, poses, planes, next.cullingPasses[0]);
     // One pass drawing both eyes as slices, or one pass per eye.
     next.renderPassCount = state.m_SinglePass ? 1 : 2;
     for (uint32_t p = 0; p < next.renderPassCount; ++p) {
@@ -76,10 +82,8 @@ int32_t DisplayProvider::DescribeNextFrame(const FrameHints& hints, NextFrameDes
                 return 1;
             }
             RenderParams& params = pass.params[j];
-            if (state.m_HeadTracking) {
-                QueryEyePose(state.m_HeadTracking,
-                             eye == 0 ? kEye0RelativeToCenter : kEye1RelativeToCenter,
-                             &params.pose);
+            if (poses != nullptr) {
+                params.pose = RelativePose(eye == 0 ? poses->eye0 : poses->eye1, poses->center);
             }
             params.textureArraySlice = state.m_SinglePass ? eye : 0;
             for (int i = 0; i < 4; ++i) params.rectangle[i] = hints.rectangle[i];

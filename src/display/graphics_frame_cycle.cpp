@@ -28,25 +28,31 @@ bool Signal(GraphicsClient& client, const GraphicsFrame& frame, uint32_t eye) {
 
 }  // namespace
 
+// The client's own table reference serves the call; a client without one
+// (never created) takes the process's table for it.
 bool TryAcquireFrame(GraphicsClient& client, GraphicsFrame& frame, PlatformResult& result) {
-    std::shared_ptr<GraphicsApi> api = AcquireGraphicsApi();
-    FrameInfo info{};
-    info.version = kFrameInfoVersion;
-    info.frame = kInvalidPlatformHandle;
-
+    std::shared_ptr<GraphicsApi> fallback;
+    GraphicsApi* api = client.m_Api.get();
+    if (api == nullptr) {
+        fallback = AcquireGraphicsApi();
+        api = fallback.get();
+    }
     const auto hint = static_cast<uint32_t>(g_FrameTimingHint.load(std::memory_order_relaxed));
     result = api->MLGraphicsSetFrameTimingHint(client.m_Handle, hint);
     if (result != kPlatformOk) {
         Log(kLogError, "[graphics::ml::TryAquireFrame] Failed to set frame timing hint");
         return false;
     }
-    result = api->MLGraphicsBeginFrameEx(client.m_Handle, BuildFrameParameters(), &info);
+    // The vendor fills the frame's record in place; a refusal clears it.
+    frame.m_Info = FrameInfo{};
+    frame.m_Info.version = kFrameInfoVersion;
+    frame.m_Info.frame = kInvalidPlatformHandle;
+    result = api->MLGraphicsBeginFrameEx(client.m_Handle, BuildFrameParameters(), &frame.m_Info);
     if (result != kPlatformOk) {
         frame.Clear();
         return false;
     }
     frame.m_Owner = &client;
-    frame.m_Info = info;
     return true;
 }
 

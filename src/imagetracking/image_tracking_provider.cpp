@@ -109,7 +109,7 @@ void ImageTrackingProvider::SetDatabase(ImageDatabase* database) {
         }
     }
     m_DatabaseChanged = 1;
-    m_MovingIndices.clear();
+    m_MovingIndices.Clear();
     if (database == nullptr && m_TrackerSettings.enabled != 0) {
         m_TrackerSettings.enabled = 0;
         if (!UpdateTrackerSettings()) m_TrackerSettings.enabled = 1;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "imagetracking/guid128.h"
+#include "imagetracking/image_index_set.h"
 #include "imagetracking/image_tracker_records.h"
 #include "imagetracking/reference_image_record.h"
 #include "imagetracking/trackable_id_set.h"
@@ -33,10 +34,19 @@
 
 class ImageDatabase;
 class PerceptionStack;
+class SnapshotPoseLookup;
 
 // The tracker's settings at creation.
 inline constexpr uint32_t kTrackerTargetLimit = 25;
 inline constexpr int32_t kDefaultMaxMovingImages = 25;
+
+// What went wrong in one image's update, for its log line.
+struct ImageUpdateFailure {
+    enum Kind : uint8_t { kNone, kStatus, kStaticData, kPose };
+    Kind kind = kNone;
+    PlatformResult lookupResult = kPlatformOk;  // kPose: the snapshot's refusal, if it made one
+    FrameUid frame{};                           // kPose: the frame looked up
+};
 
 struct RegisteredImage {
     PlatformHandle target = kInvalidPlatformHandle;
@@ -77,7 +87,7 @@ public:
     PlatformHandle TrackerHandle() const { return m_TrackerHandle.load(std::memory_order_acquire); }
     const TrackerSettingsRecord& TrackerSettings() const { return m_TrackerSettings; }
     const std::vector<TrackedImage>& TrackedImages() const { return m_TrackedImages; }
-    const std::unordered_set<uint32_t>& MovingIndices() const { return m_MovingIndices; }
+    std::unordered_set<uint32_t> MovingIndices() const { return m_MovingIndices.ToSet(); }
     bool TryGetRegisteredImage(const Guid128& textureGuid, RegisteredImage* out);
 
 private:
@@ -87,9 +97,13 @@ private:
     void DeactivateTrackedImages();
     void ActivateDatabaseImages();
     // tracked_image_update.cpp; `stack` is taken on first need and kept for
-    // the rest of the AcquireChanges.
-    bool UpdateTrackedImage(TrackedImage& image, std::shared_ptr<PerceptionStack>& stack);
-    // image_changes.cpp: step 7 of AcquireChanges.
+    // the rest of the AcquireChanges, and `poses` holds its snapshot lock for
+    // a run of images. A failure is noted in `failure`, and logged by
+    // LogUpdateFailure once the lock is let go.
+    bool UpdateTrackedImage(TrackedImage& image, std::shared_ptr<PerceptionStack>& stack,
+                            SnapshotPoseLookup& poses, ImageUpdateFailure& failure);
+    static void LogUpdateFailure(const TrackedImage& image, const ImageUpdateFailure& failure);
+    // image_changes.cpp: the automatic policy's walk over the images.
     void ApplyStationaryPolicy(size_t movingBefore);
     // The vendor call, or UnspecifiedFailure without a table.
     template <typename Call>
@@ -103,7 +117,7 @@ private:
     std::vector<NativeImageRecord> m_NativeRecords;
     TrackableIdSet m_ReportedIds;
     std::unordered_map<Guid128, RegisteredImage, Guid128Hash> m_RegisteredImages;
-    std::unordered_set<uint32_t> m_MovingIndices;
+    ImageIndexSet m_MovingIndices;
     ImageDatabase* m_Database = nullptr;  // one reference held
     TrackerSettingsRecord m_TrackerSettings{};
     std::mutex m_HandleMutex;
@@ -128,6 +142,11 @@ private:
     // and those reported before a database change, reported removed.
     TrackableIdSet m_CurrentIds;
     TrackableIdSet m_DroppedIds;
+    // Parallel to m_TrackedImages: each image's trackable-id hash, taken once
+    // at activation, and whether its id was reported by the last
+    // AcquireChanges (looked up once per frame).
+    std::vector<size_t> m_TrackedIdHashes;
+    std::vector<uint8_t> m_WasReported;
 };
 
 // Frees the lists, then the record, through the ScratchArena; null frees

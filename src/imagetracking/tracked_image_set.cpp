@@ -66,6 +66,8 @@ void ImageTrackingProvider::DeactivateTrackedImages() {
     }
     m_TrackedImages.clear();
     m_NativeRecords.clear();
+    m_TrackedIdHashes.clear();
+    m_WasReported.clear();
     // Phase B is to activate the current database in full, changed flag or
     // not: the flag may have been cleared by an earlier activation.
     m_ActivationPending = m_Database != nullptr ? 1 : 0;
@@ -88,9 +90,13 @@ void ImageTrackingProvider::ActivateDatabaseImages() {
         m_ActivationPending = 0;
         return;
     }
-    // Room for all at once, so that the two arrays never disagree in length.
+    // Room for all at once, so that the parallel arrays never disagree in
+    // length.
     m_TrackedImages.reserve(count);
     m_NativeRecords.reserve(count);
+    m_TrackedIdHashes.reserve(count);
+    m_WasReported.reserve(count);
+    m_MovingIndices.Reserve(count);
     const PlatformHandle tracker = TrackerHandle();
     for (uint32_t i = static_cast<uint32_t>(m_TrackedImages.size()); i < count; ++i) {
         // 1.
@@ -138,6 +144,8 @@ void ImageTrackingProvider::ActivateDatabaseImages() {
         tracked.native = target;
         m_TrackedImages.push_back(tracked);
         m_NativeRecords.push_back(NativeImageRecord{1, 0, target});
+        m_TrackedIdHashes.push_back(TrackableIdSet::HashOf(tracked.trackableId));
+        m_WasReported.push_back(0);
         if (settings.stationary == 0) ++m_MovingImageCount;
         m_PolicyWalkPending = 1;
     }

@@ -74,6 +74,12 @@ bool QueryEyePose(std::shared_ptr<HeadTrackingDataSource> source, uint32_t which
     }
 }
 
+bool QueryEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source, EyePoses* poses) {
+    if (!source || poses == nullptr) return false;
+    *poses = source->m_EyePoses.Load();
+    return true;
+}
+
 void SetEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source, const Pose& eye0,
                  const Pose& eye1) {
     if (source) source->m_EyePoses.Store(eye0, eye1);

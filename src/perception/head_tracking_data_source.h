@@ -53,6 +53,8 @@ private:
     friend bool GetMapEvents(std::shared_ptr<HeadTrackingDataSource> source, uint64_t* events);
     friend bool QueryEyePose(std::shared_ptr<HeadTrackingDataSource> source, uint32_t which,
                              Pose* pose);
+    friend bool QueryEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source,
+                              EyePoses* poses);
     friend void SetEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source, const Pose& eye0,
                             const Pose& eye1);
 
@@ -77,6 +79,9 @@ bool TryGetHeadPose(std::shared_ptr<HeadTrackingDataSource> source, Pose* pose);
 bool GetState(std::shared_ptr<HeadTrackingDataSource> source, HeadTrackingState* state);
 bool GetMapEvents(std::shared_ptr<HeadTrackingDataSource> source, uint64_t* events);
 bool QueryEyePose(std::shared_ptr<HeadTrackingDataSource> source, uint32_t which, Pose* pose);
+// The centre eye and both eyes in one read, as one store left them; what
+// QueryEyePose answers for each selector follows from them.
+bool QueryEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source, EyePoses* poses);
 
 // Stores both eye poses and the centre eye derived from them; nothing without
 // a source.

@@ -40,6 +40,7 @@ public:
 private:
     friend std::shared_ptr<PerceptionStack> AcquirePerceptionStack();
     friend bool TryAcquireSnapshot(const std::shared_ptr<PerceptionStack>& stack, uint32_t frame);
+    friend class SnapshotPoseLookup;
     friend bool TryGetPose(const std::shared_ptr<PerceptionStack>& stack, const char* tag,
                            const FrameUid* id, Pose* pose);
 

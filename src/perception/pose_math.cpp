@@ -2,32 +2,6 @@
 
 #include <cmath>
 
-Pose MakePose(Vec3f p, Quatf q) { return Pose{{p.x, p.y, p.z}, {q.x, q.y, q.z, q.w}}; }
-
-Quatf Multiply(Quatf a, Quatf b) {
-    return {
-        a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-        a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-        a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-        a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z,
-    };
-}
-
-Quatf Conjugate(Quatf q) { return {-q.x, -q.y, -q.z, q.w}; }
-
-Vec3f Rotate(Quatf q, Vec3f v) {
-    const Quatf r = Multiply(Multiply(q, Quatf{v.x, v.y, v.z, 0.0f}), Conjugate(q));
-    return {r.x, r.y, r.z};
-}
-
-Pose RelativePose(const Pose& pose, const Pose& base) {
-    const Quatf inverse = Conjugate(RotationOf(base));
-    const Vec3f e = PositionOf(pose);
-    const Vec3f c = PositionOf(base);
-    return MakePose(Rotate(inverse, Vec3f{e.x - c.x, e.y - c.y, e.z - c.z}),
-                    Multiply(inverse, RotationOf(pose)));
-}
-
 Pose CenterEyePose(const Pose& eye0, const Pose& eye1) {
     // 2. Mid position.
     Pose center;

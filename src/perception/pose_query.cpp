@@ -11,9 +11,7 @@ Pose ToHostPose(const PlatformTransform& transform) {
     };
 }
 
-namespace {
-
-void LogLookupFailure(PlatformResult result, const char* tag, const FrameUid* id) {
+void LogPoseLookupFailure(PlatformResult result, const char* tag, const FrameUid* id) {
     switch (result) {
         case kSnapshotPoseNotFound:
             Log(kLogError, "[Snapshot (%s)] Pose not found for %p ", tag,
@@ -33,8 +31,6 @@ void LogLookupFailure(PlatformResult result, const char* tag, const FrameUid* id
             break;
     }
 }
-
-}  // namespace
 
 bool TryGetPose(const std::shared_ptr<PerceptionStack>& stack, const char* tag, const FrameUid* id,
                 Pose* pose) {
@@ -58,6 +54,24 @@ bool TryGetPose(const std::shared_ptr<PerceptionStack>& stack, const char* tag, 
         return true;
     }
     // 5.
-    LogLookupFailure(result, tag, id);
+    LogPoseLookupFailure(result, tag, id);
     return false;
+}
+
+bool SnapshotPoseLookup::TryGet(const FrameUid& id, Pose* pose, PlatformResult* failure) {
+    *failure = kPlatformOk;
+    if (!m_Lock.owns_lock()) {
+        if (!m_Stack || !m_Stack->m_SnapshotApi) return false;
+        m_Lock = std::unique_lock<std::mutex>(m_Stack->m_SnapshotMutex);
+    }
+    if (m_Stack->m_Snapshot == nullptr) return false;
+    PlatformTransform transform{};
+    const PlatformResult result =
+        m_Stack->m_SnapshotApi->MLSnapshotGetTransform(m_Stack->m_Snapshot, &id, &transform);
+    if (result != kPlatformOk) {
+        *failure = result;
+        return false;
+    }
+    *pose = ToHostPose(transform);
+    return true;
 }
