@@ -12,6 +12,7 @@
 #include "platform/platform_types.h"
 #include "plugin_fixture.h"
 #include "simdevice/perception_control.h"
+#include "support/poses.h"
 
 namespace {
 
@@ -68,9 +69,8 @@ TEST_F(PerceptionExportsTest, PoseExportAloneStartsAndStopsPerceptionWithinTheCa
 TEST_F(PerceptionExportsTest, PoseExportsReadTheInputUpdatesSnapshot) {
     const FrameUid marker{0x1234, 0x5678};
     const FrameUid origin{0x1234, 0x0};
-    const float markerTransform[7] = {0.1f, 0.2f, 0.3f, 0.9f, 1.0f, 2.0f, 3.0f};
     const float zeros[7] = {};
-    sim_set_frame_transform(marker.first, marker.second, markerTransform);
+    sim_set_frame_transform(marker.first, marker.second, kMarkerTransform);
     sim_set_frame_transform(origin.first, origin.second, zeros);
     const InputDriver input(*m_Host);
     ASSERT_TRUE(input.Started());
@@ -80,17 +80,16 @@ TEST_F(PerceptionExportsTest, PoseExportsReadTheInputUpdatesSnapshot) {
     const auto tryGetPose = PLUGIN_EXPORT(Veyra_TryGetPose);
     Pose pose{};
     ASSERT_EQ(tryGetPose(&marker, &pose), 1);
-    const float expected[7] = {1.0f, 2.0f, -3.0f, 0.1f, 0.2f, -0.3f, -0.9f};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(Values(pose)[i], expected[i]) << i;
+    ExpectPoseNear(pose, kMarkerHostPose, 0.0f);
     ASSERT_EQ(tryGetPose(&origin, &pose), 1);
     EXPECT_TRUE(std::signbit(Values(pose)[2]) && std::signbit(Values(pose)[5]) &&
                 std::signbit(Values(pose)[6]));  // 0.0 negated is -0.0
 
     // A frame the snapshot lacks: one level-0 line, tagged "none".
     const FrameUid unknown{9, 9};
-    Pose untouched{{7, 7, 7}, {7, 7, 7, 7}};
+    Pose untouched = kUntouchedPose;
     EXPECT_EQ(tryGetPose(&unknown, &untouched), 0);
-    EXPECT_EQ(Values(untouched)[0], 7.0f);
+    ExpectPoseUntouched(untouched);
     const auto lines = m_Host->TraceLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, 0);
