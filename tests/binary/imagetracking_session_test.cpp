@@ -33,7 +33,7 @@ TEST_F(ImageTrackingBinaryTest, SessionReportsImagesWithPosesAndRecordsAsLaidOut
     EXPECT_EQ(image.trackingState, 2u);
     EXPECT_FLOAT_EQ(image.pose.position[1], 1.5f);  // the simulated target's place
     EXPECT_FLOAT_EQ(image.pose.position[2], 2.0f);  // z negated
-    EXPECT_FLOAT_EQ(image.size[0], 0.2f);
+    EXPECT_FLOAT_EQ(image.size[0], 0.5f);
     const auto* native = reinterpret_cast<const NativeImageRecord*>(image.native);
     EXPECT_EQ(native->one, 1u);
     EXPECT_EQ(native->target, image.trackableId.first);

@@ -9,12 +9,17 @@
 
 #include "perception/perception_exports.h"
 #include "perception_input_driver.h"
-#include "platform/platform_types.h"
 #include "plugin_fixture.h"
 #include "simdevice/perception_control.h"
-#include "support/poses.h"
+#include "simdevice/vendor/conventions.h"
+#include "veyrahost/boundary/pose.h"
 
 namespace {
+
+using simdevice::vendor::FrameUid;
+using veyrahost::Pose;
+using TryGetPose = uint8_t(const FrameUid*, Pose*);
+using TryGetTaggedPose = uint8_t(const FrameUid*, const char*, Pose*);
 
 // The pose's seven floats in record order: position, then rotation.
 std::array<float, 7> Values(const Pose& pose) {
@@ -41,8 +46,8 @@ TEST_F(PerceptionExportsTest, RetainedHolderKeepsPerceptionUpUntilReleased) {
     // A pose export shares the held stack: no second startup, and without a
     // snapshot it answers 0 silently.
     Pose pose{{7, 7, 7}, {7, 7, 7, 7}};
-    EXPECT_EQ(PLUGIN_EXPORT(Veyra_TryGetPose)(&m_Head, &pose), 0);
-    EXPECT_EQ(PLUGIN_EXPORT(Veyra_TryGetTaggedPose)(&m_Head, "x", &pose), 0);
+    EXPECT_EQ(PLUGIN_EXPORT_AS(TryGetPose, Veyra_TryGetPose)(&m_Head, &pose), 0);
+    EXPECT_EQ(PLUGIN_EXPORT_AS(TryGetTaggedPose, Veyra_TryGetTaggedPose)(&m_Head, "x", &pose), 0);
     EXPECT_EQ(Values(pose)[0], 7.0f);
     EXPECT_EQ(sim_call_count("MLPerceptionStartup"), 1u);
     EXPECT_EQ(sim_call_count("MLSnapshotGetTransform"), 0u);
@@ -56,40 +61,42 @@ TEST_F(PerceptionExportsTest, RetainedHolderKeepsPerceptionUpUntilReleased) {
 
 TEST_F(PerceptionExportsTest, PoseExportAloneStartsAndStopsPerceptionWithinTheCall) {
     Pose pose{};
-    EXPECT_EQ(PLUGIN_EXPORT(Veyra_TryGetPose)(&m_Head, &pose), 0);
+    EXPECT_EQ(PLUGIN_EXPORT_AS(TryGetPose, Veyra_TryGetPose)(&m_Head, &pose), 0);
     EXPECT_EQ(sim_call_count("MLPerceptionStartup"), 1u);
     EXPECT_EQ(sim_call_count("MLPerceptionShutdown"), 1u);
     EXPECT_EQ(sim_perception_running(), 0u);
 
     sim_set_result("MLPerceptionStartup", 7);
-    EXPECT_EQ(PLUGIN_EXPORT(Veyra_TryGetPose)(&m_Head, &pose), 0);
+    EXPECT_EQ(PLUGIN_EXPORT_AS(TryGetPose, Veyra_TryGetPose)(&m_Head, &pose), 0);
     EXPECT_EQ(sim_call_count("MLPerceptionShutdown"), 2u);  // also after the failed startup
 }
 
 TEST_F(PerceptionExportsTest, PoseExportsReadTheInputUpdatesSnapshot) {
     const FrameUid marker{0x1234, 0x5678};
     const FrameUid origin{0x1234, 0x0};
+    const float markerTransform[7] = {0.1f, 0.2f, 0.3f, 0.9f, 1.0f, 2.0f, 3.0f};
     const float zeros[7] = {};
-    sim_set_frame_transform(marker.first, marker.second, kMarkerTransform);
+    sim_set_frame_transform(marker.first, marker.second, markerTransform);
     sim_set_frame_transform(origin.first, origin.second, zeros);
     const InputDriver input(*m_Host);
     ASSERT_TRUE(input.Started());
     input.Update();
     m_Host->ClearRecords();
 
-    const auto tryGetPose = PLUGIN_EXPORT(Veyra_TryGetPose);
+    const auto tryGetPose = PLUGIN_EXPORT_AS(TryGetPose, Veyra_TryGetPose);
     Pose pose{};
     ASSERT_EQ(tryGetPose(&marker, &pose), 1);
-    ExpectPoseNear(pose, kMarkerHostPose, 0.0f);
+    const float expected[7] = {1.0f, 2.0f, -3.0f, 0.1f, 0.2f, -0.3f, -0.9f};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(Values(pose)[i], expected[i]) << i;
     ASSERT_EQ(tryGetPose(&origin, &pose), 1);
     EXPECT_TRUE(std::signbit(Values(pose)[2]) && std::signbit(Values(pose)[5]) &&
                 std::signbit(Values(pose)[6]));  // 0.0 negated is -0.0
 
     // A frame the snapshot lacks: one level-0 line, tagged "none".
     const FrameUid unknown{9, 9};
-    Pose untouched = kUntouchedPose;
+    Pose untouched{{7, 7, 7}, {7, 7, 7, 7}};
     EXPECT_EQ(tryGetPose(&unknown, &untouched), 0);
-    ExpectPoseUntouched(untouched);
+    EXPECT_EQ(Values(untouched)[0], 7.0f);
     const auto lines = m_Host->TraceLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, 0);

@@ -1,5 +1,6 @@
-// What a vendor folder's libraries export, against the API tables: every
-// table function, except the one a variant library leaves out.
+// What a vendor folder's libraries export, against the simulator's own list
+// of the vendor functions: every one, except the one a variant library
+// leaves out.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/api_tables.h"
+#include "simdevice/vendor/functions.h"
 #include "veyrahost/library.h"
 
 struct VendorFunction {
@@ -18,13 +19,13 @@ struct VendorFunction {
 inline std::vector<VendorFunction> AllVendorFunctions() {
     std::vector<VendorFunction> functions;
 #define LIST_FUNCTION(name, result, params) functions.push_back({library, #name});
-#define LIST_TABLE(Table, tableLibrary, LIST) \
-    {                                         \
-        const char* library = tableLibrary;   \
-        LIST(LIST_FUNCTION)                   \
+#define LIST_FAMILY(family, familyLibrary, LIST) \
+    {                                            \
+        const char* library = familyLibrary;     \
+        LIST(LIST_FUNCTION)                      \
     }
-    VEYRA_API_TABLES(LIST_TABLE)
-#undef LIST_TABLE
+    SIMDEVICE_VENDOR_FAMILIES(LIST_FAMILY)
+#undef LIST_FAMILY
 #undef LIST_FUNCTION
     return functions;
 }

@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "simdevice/control.h"
+#include "simdevice/vendor/functions.h"
 #include "vendor_folder_check.h"
 
 namespace {
+
+using simdevice::vendor::kInvalidPlatformHandle;
+using simdevice::vendor::kPlatformOk;
+using simdevice::vendor::kPlatformPrivilegeDenied;
+using simdevice::vendor::PlatformHandle;
+using simdevice::vendor::PlatformResult;
 
 TEST(VendorFolderTest, RunFolderExportsEveryTableFunction) {
     ExpectEveryTableFunctionExported(VEYRA_RUN_DIR, nullptr);

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "imagetracking/reference_image_record.h"
+#include "veyrahost/boundary/image_tracking_records.h"
 #include "veyrahost/host_meshing.h"
 #include "veyrahost/host_simulator.h"
 
@@ -59,7 +59,7 @@ bool HoldPerception(veyrahost::HostSimulator& host) {
 // Initialize and Start, then one pass: it sends a mesh information request,
 // which the device answers only some passes later.
 bool HoldMeshRequest(veyrahost::HostSimulator& host) {
-    const LifecycleProvider* lifecycle = nullptr;
+    const veyrahost::LifecycleProvider* lifecycle = nullptr;
     for (const auto& registration : host.LifecycleRegistrations()) {
         if (registration.id == "MagicLeap-Mesh") lifecycle = registration.provider;
     }
@@ -84,10 +84,10 @@ bool HoldImageTracker(veyrahost::HostSimulator& host) {
         return false;
     }
     const auto addImage =
-        Export<uint8_t (*)(void*, void*, const ReferenceImageRecord*, const void*, uint32_t,
-                           uint32_t, const char*)>(host, "Veyra_ImageDatabase_AddImage");
+        Export<uint8_t (*)(void*, void*, const veyrahost::ReferenceImageRecord*, const void*,
+                           uint32_t, uint32_t, const char*)>(host, "Veyra_ImageDatabase_AddImage");
     for (uint64_t n = 0; n < 2; ++n) {
-        ReferenceImageRecord record{};
+        veyrahost::ReferenceImageRecord record{};
         record.sourceImageGuid[0] = static_cast<uint8_t>(n + 1);
         record.textureGuid[0] = static_cast<uint8_t>(n + 1);
         record.size[0] = record.size[1] = 0.25f;
