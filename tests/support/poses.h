@@ -1,7 +1,8 @@
-// Poses as the perception tests compare them, unit and binary alike: one
-// pose against another, component by component; the marker transform the
-// tests place in the simulated snapshot with the host pose it must come out
-// as; and the pose a query that finds nothing must leave as it was.
+// Poses as the unit perception tests compare them: one pose against another,
+// component by component; the marker transform the tests place in the
+// simulated snapshot with the host pose it must come out as; and the pose a
+// query that finds nothing must leave as it was. (The binary tests keep the
+// host's own pose record and compare it themselves.)
 #pragma once
 
 #include <gtest/gtest.h>
