@@ -12,6 +12,8 @@
 #include "display/frame_parameters.h"
 #include "support/beside_floor.h"
 
+using namespace veyra::display;
+
 namespace {
 
 constexpr int kBatch = 100;  // calls per iteration: times are per 100 calls

@@ -7,6 +7,9 @@
 #include "core/host.h"
 #include "core/host_display_records.h"
 
+using namespace veyra::platform;
+using namespace veyra;
+
 namespace bench_host {
 
 namespace {

@@ -46,7 +46,8 @@ void* Context();
 // The meshing vendor: every info result lists `blocks` blocks as updated,
 // every mesh result hands each requested block out with `vertices` vertices
 // (positions, normals, confidence) and `indices` indices.
-std::shared_ptr<MeshingApi> MakeMeshingApi(uint32_t blocks, int32_t vertices, uint16_t indices);
+std::shared_ptr<veyra::platform::MeshingApi> MakeMeshingApi(uint32_t blocks, int32_t vertices,
+                                                            uint16_t indices);
 // Bytes of one block's arrays as the vendor hands them out.
 size_t MeshBlockBytes();
 // The host of the meshing passes: room for the report.

@@ -23,6 +23,14 @@
 #include "simdevice/input_control.h"
 #include "support/input_test_host.h"
 
+using namespace veyra::display;
+using namespace veyra::imagetracking;
+using namespace veyra::input;
+using namespace veyra::meshing;
+using namespace veyra::perception;
+using namespace veyra::platform;
+using namespace veyra;
+
 const char* const kFrameParameterNames[] = {
     "SurfaceScale",  "FarClipDistance",       "NearClipDistance",   "MinNearClipDistance",
     "FocusDistance", "StabilizationDistance", "UseProtectedSurface"};
@@ -43,10 +51,10 @@ DisplayFrames::DisplayFrames(bool singlePass) : m_SinglePass(singlePass) {
     GraphicsThreadStartRecord start{};
     m_Record->StartOnGraphicsThread(kDisplayHandle, m_Record->userData, &start);
     auto* provider = static_cast<DisplayProvider*>(m_Record->userData);
-    provider->m_Client.m_Blitter = std::make_unique<EyeBlitter>(
+    provider->Client().m_Blitter = std::make_unique<EyeBlitter>(
         bench_host::Context(), bench_host::LoadGL, bench_host::CurrentContext);
-    m_Api = provider->m_Client.m_Api;
-    m_Client = provider->m_Client.m_Handle;
+    m_Api = provider->Client().m_Api;
+    m_Client = provider->Client().m_Handle;
     m_Hints.singlePass = singlePass ? 1 : 0;
     m_Hints.changes = kSinglePassChanged | kRectangleChanged;
     m_Hints.rectangle[2] = 1.0f;

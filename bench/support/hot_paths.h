@@ -17,14 +17,23 @@
 #include "imagetracking/tracked_image_records.h"
 #include "platform/platform_types.h"
 
-class HandTrackingDataSource;
 class InputTestHost;
-class MeshingProvider;
-class PerceptionStack;
+namespace veyra::platform {
 struct GraphicsApi;
 struct ImageTrackerApi;
 struct PerceptionApi;
 struct SnapshotApi;
+}  // namespace veyra::platform
+
+namespace veyra::perception {
+class PerceptionStack;
+}  // namespace veyra::perception
+namespace veyra::input {
+class HandTrackingDataSource;
+}  // namespace veyra::input
+namespace veyra::meshing {
+class MeshingProvider;
+}  // namespace veyra::meshing
 
 // The display's graphics-thread frame: PrepareNextFrame then SubmitFrame.
 class DisplayFrames {
@@ -50,7 +59,7 @@ private:
     NextFrameDesc m_Next{};
     NextFrameDesc m_FloorNext{};
     bool m_SinglePass;
-    std::shared_ptr<GraphicsApi> m_Api;
+    std::shared_ptr<veyra::platform::GraphicsApi> m_Api;
     PlatformHandle m_Client = kInvalidPlatformHandle;
     FrameParameters m_FloorParameters{};
     uint64_t m_LinesBefore = 0;
@@ -74,7 +83,7 @@ public:
 
 private:
     std::unique_ptr<InputTestHost> m_Host;
-    std::shared_ptr<HandTrackingDataSource> m_Hands;  // keeps hand tracking on
+    std::shared_ptr<veyra::input::HandTrackingDataSource> m_Hands;  // keeps hand tracking on
     uint32_t m_ValuesPerUpdate = 0;
 };
 
@@ -93,10 +102,10 @@ public:
     void Floor();
 
 private:
-    std::shared_ptr<PerceptionStack> m_Stack;
-    std::shared_ptr<ImageTrackerApi> m_TrackerApi;
-    std::shared_ptr<PerceptionApi> m_PerceptionApi;
-    std::shared_ptr<SnapshotApi> m_SnapshotApi;
+    std::shared_ptr<veyra::perception::PerceptionStack> m_Stack;
+    std::shared_ptr<veyra::platform::ImageTrackerApi> m_TrackerApi;
+    std::shared_ptr<veyra::platform::PerceptionApi> m_PerceptionApi;
+    std::shared_ptr<veyra::platform::SnapshotApi> m_SnapshotApi;
     PlatformSnapshot m_Snapshot = nullptr;  // the floor's own
     void* m_Provider = nullptr;
     void* m_Database = nullptr;
@@ -119,7 +128,7 @@ public:
     size_t BytesPerPass() const { return m_Blocks * bench_host::MeshBlockBytes(); }
 
 private:
-    std::unique_ptr<MeshingProvider> m_Provider;
+    std::unique_ptr<veyra::meshing::MeshingProvider> m_Provider;
     uint32_t m_Blocks;
     std::vector<unsigned char> m_From, m_To;
     int m_Output = 0;

@@ -8,7 +8,7 @@
 #include "perception/pose_math.h"
 #include "perception/pose_query.h"
 
-namespace graphics {
+namespace veyra::display::graphics {
 
 namespace {
 
@@ -31,10 +31,10 @@ bool Signal(GraphicsClient& client, const GraphicsFrame& frame, uint32_t eye) {
 // The client's own table reference serves the call; a client without one
 // (never created) takes the process's table for it.
 bool TryAcquireFrame(GraphicsClient& client, GraphicsFrame& frame, PlatformResult& result) {
-    std::shared_ptr<GraphicsApi> fallback;
-    GraphicsApi* api = client.m_Api.get();
+    std::shared_ptr<platform::GraphicsApi> fallback;
+    platform::GraphicsApi* api = client.m_Api.get();
     if (api == nullptr) {
-        fallback = AcquireGraphicsApi();
+        fallback = platform::AcquireGraphicsApi();
         api = fallback.get();
     }
     const auto hint = static_cast<uint32_t>(g_FrameTimingHint.load(std::memory_order_relaxed));
@@ -106,9 +106,9 @@ uint32_t CameraCount(const GraphicsFrame& frame) { return frame.m_Info.cameraCou
 
 Pose EyePose(const GraphicsFrame& frame, uint32_t cameraId) {
     if (const FrameCamera* camera = FindCamera(frame.m_Info, cameraId)) {
-        return ToHostPose(camera->transform);
+        return perception::ToHostPose(camera->transform);
     }
-    return kIdentityPose;
+    return perception::kIdentityPose;
 }
 
 HostProjection EyeProjection(const GraphicsFrame& frame, uint32_t cameraId) {
@@ -132,4 +132,4 @@ void PassTextureId(GraphicsFrame& frame, uint32_t pass, uint32_t* id) {
     }
 }
 
-}  // namespace graphics
+}  // namespace veyra::display::graphics

@@ -12,7 +12,9 @@
 #include <cstring>
 #include <string_view>
 
-// 0.37037038: the near-clip default, exactly this bit pattern.
+namespace veyra::display {
+
+// The near-clip default, 0.37037038, exactly this bit pattern.
 inline constexpr uint32_t kDefaultNearClipBits = 0x3EBDA130u;
 
 struct KnownRenderParameter {
@@ -87,3 +89,5 @@ inline int KnownRenderParameterIndex(std::string_view name) {
         default: return kNotAKnownRenderParameter;
     }
 }
+
+}  // namespace veyra::display

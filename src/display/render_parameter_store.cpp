@@ -1,5 +1,7 @@
 #include "display/render_parameter_store.h"
 
+namespace veyra::display {
+
 std::atomic<int32_t> g_DepthPrecision{0};
 std::atomic<int32_t> g_FrameTimingHint{2};
 
@@ -28,3 +30,5 @@ bool RenderParameterStore::TryGetOther(std::string_view name, float* out) const 
     *out = found->second;
     return true;
 }
+
+}  // namespace veyra::display

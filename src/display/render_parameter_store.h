@@ -23,6 +23,8 @@
 
 #include "display/render_parameter_names.h"
 
+namespace veyra::display {
+
 float DefaultNearClip();
 
 class RenderParameterStore {
@@ -73,3 +75,5 @@ extern std::atomic<int32_t> g_FrameTimingHint;
 
 // A parameter used as a flag is set unless it is +0.0 or -0.0 (NaN is set).
 inline bool IsFlagSet(float value) { return !(value == 0.0f); }
+
+}  // namespace veyra::display

@@ -4,7 +4,7 @@
 
 #include "core/host.h"
 
-namespace graphics {
+namespace veyra::display::graphics {
 
 namespace {
 
@@ -17,6 +17,27 @@ bool TryCreateTexture(HostDisplay* display, uint64_t handle, const HostTextureDe
     return display->CreateTexture != nullptr && display->CreateTexture(handle, &desc, id) == 0;
 }
 
+// One layered texture per vendor buffer, the single-pass targets; a vendor
+// handle met again maps to the newer texture.
+bool TryCreateBufferTextures(HostDisplay* display, RenderTextureSet& set,
+                             const RenderTargetsInfo& info) {
+    for (const RenderTargetBuffer& buffer : info.buffers) {
+        HostTextureDesc desc{};
+        desc.color = buffer.color.texture;
+        desc.depth = buffer.depth.texture;
+        desc.width = buffer.color.width;
+        desc.height = buffer.color.height;
+        desc.arrayLength = 2;
+        desc.flags = 0x14;
+        uint32_t id = 0;
+        if (!TryCreateTexture(display, set.m_SubsystemHandle, desc, &id)) return false;
+        set.m_BufferTextures[buffer.color.texture] = id;
+    }
+    return true;
+}
+
+// One texture per eye, the two-pass targets, of buffer 0's size; the host
+// interface is looked up again for them.
 bool TryCreateEyeTextures(RenderTextureSet& set, const RenderTargetsInfo& info) {
     HostDisplay* display = FindHostDisplay();
     if (display == nullptr) return false;
@@ -43,32 +64,15 @@ bool SetupRenderTextures(GraphicsClient& client, const RenderTargetsInfo* info) 
             "detected\n");
         return false;
     }
-    // 1.
+    // The textures belong to the subsystem the client is linked to.
     set.m_SubsystemHandle = client.m_HostLink->subsystemHandle;
     if (set.m_SubsystemHandle == 0 || info == nullptr) return false;
-    // 2.
+    // The host's display interface as the registry has it now.
     HostDisplay* display = FindHostDisplay();
-    if (display == nullptr) {
+    if (display == nullptr || !TryCreateBufferTextures(display, set, *info)) {
         set.m_Ready = false;
         return false;
     }
-    // 3.
-    for (const RenderTargetBuffer& buffer : info->buffers) {
-        HostTextureDesc desc{};
-        desc.color = buffer.color.texture;
-        desc.depth = buffer.depth.texture;
-        desc.width = buffer.color.width;
-        desc.height = buffer.color.height;
-        desc.arrayLength = 2;
-        desc.flags = 0x14;
-        uint32_t id = 0;
-        if (!TryCreateTexture(display, set.m_SubsystemHandle, desc, &id)) {
-            set.m_Ready = false;
-            return false;
-        }
-        set.m_BufferTextures[buffer.color.texture] = id;
-    }
-    // 4, 5.
     set.m_Ready = TryCreateEyeTextures(set, *info);
     return set.m_Ready;
 }
@@ -88,4 +92,4 @@ void ReleaseRenderTextures(RenderTextureSet& set) {
     set.m_Ready = false;
 }
 
-}  // namespace graphics
+}  // namespace veyra::display::graphics

@@ -15,6 +15,8 @@
 #include "perception/perception_stack.h"
 #include "perception/pose_query.h"
 
+namespace veyra::imagetracking {
+
 namespace {
 
 // Images updated under one hold of the snapshot lock.
@@ -70,7 +72,7 @@ ImageChanges* ImageTrackingProvider::AcquireChanges() {
     // The snapshot lock is held for a run of images at a time rather than
     // taken for each; their log lines follow in image order once it is let
     // go, and the input thread's snapshot waits at most one run.
-    std::shared_ptr<PerceptionStack> stack;
+    std::shared_ptr<perception::PerceptionStack> stack;
     uint32_t added = 0, updated = 0, removed = static_cast<uint32_t>(m_DroppedIds.Size());
     const size_t count = m_TrackedImages.size();
     ImageUpdateFailure failures[kImagesPerSnapshotHold];
@@ -78,7 +80,7 @@ ImageChanges* ImageTrackingProvider::AcquireChanges() {
         const size_t last = std::min(count, first + kImagesPerSnapshotHold);
         bool failed = false;
         {
-            SnapshotPoseLookup poses(stack);
+            perception::SnapshotPoseLookup poses(stack);
             for (size_t i = first; i < last; ++i) {
                 TrackedImage& image = m_TrackedImages[i];
                 image.native = reinterpret_cast<uint64_t>(&m_NativeRecords[i]);
@@ -170,3 +172,5 @@ void ReleaseImageChanges(ImageChanges* changes) {
     ArenaFree(changes->added.begin);
     ArenaFree(changes);
 }
+
+}  // namespace veyra::imagetracking

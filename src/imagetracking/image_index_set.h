@@ -11,6 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+namespace veyra::imagetracking {
+
 class ImageIndexSet {
 public:
     bool Contains(uint32_t index) const { return index < m_Flags.size() && m_Flags[index] != 0; }
@@ -48,3 +50,5 @@ private:
     std::vector<uint8_t> m_Flags;
     size_t m_Size = 0;
 };
+
+}  // namespace veyra::imagetracking

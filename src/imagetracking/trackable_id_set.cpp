@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace veyra::imagetracking {
+
 void TrackableIdSet::Clear() {
     for (Slot& slot : m_Slots) slot.used = false;
     m_Size = 0;
@@ -20,3 +22,5 @@ void TrackableIdSet::Grow() {
         if (slot.used) Insert(slot.id, slot.hash);
     }
 }
+
+}  // namespace veyra::imagetracking

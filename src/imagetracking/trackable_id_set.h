@@ -14,6 +14,8 @@
 
 #include "imagetracking/tracked_image_records.h"
 
+namespace veyra::imagetracking {
+
 class TrackableIdSet {
 public:
     static size_t HashOf(const TrackableId& id) { return Guid128Hash{}(id); }
@@ -63,3 +65,5 @@ private:
     std::vector<Slot> m_Slots;  // power-of-two size, at most half used
     size_t m_Size = 0;
 };
+
+}  // namespace veyra::imagetracking

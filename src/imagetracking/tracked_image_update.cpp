@@ -12,6 +12,8 @@
 #include "perception/perception_stack.h"
 #include "perception/pose_query.h"
 
+namespace veyra::imagetracking {
+
 namespace {
 
 // Multiplied on the right of every image rotation.
@@ -40,20 +42,18 @@ bool Finite(const Pose& pose) {
     return sum == 0.0f;
 }
 
-unsigned long Half(uint64_t value) { return static_cast<unsigned long>(value); }
-
 }  // namespace
 
 bool ImageTrackingProvider::UpdateTrackedImage(TrackedImage& image,
-                                               std::shared_ptr<PerceptionStack>& stack,
-                                               SnapshotPoseLookup& poses,
+                                               std::shared_ptr<perception::PerceptionStack>& stack,
+                                               perception::SnapshotPoseLookup& poses,
                                                ImageUpdateFailure& failure) {
     const PlatformHandle tracker = TrackerHandle();
     const PlatformHandle target = image.trackableId.first;
     failure.kind = ImageUpdateFailure::kNone;
     image.trackingState = kImageNotTracked;
     ImageTargetResult result{};
-    if (Vendor([&](const ImageTrackerApi& api) {
+    if (Vendor([&](const platform::ImageTrackerApi& api) {
             return api.MLImageTrackerGetTargetResult(tracker, target, &result);
         }) != kPlatformOk) {
         failure.kind = ImageUpdateFailure::kStatus;
@@ -67,7 +67,7 @@ bool ImageTrackingProvider::UpdateTrackedImage(TrackedImage& image,
         return false;
     }
     ImageTargetStaticData data{};
-    if (Vendor([&](const ImageTrackerApi& api) {
+    if (Vendor([&](const platform::ImageTrackerApi& api) {
             return api.MLImageTrackerGetTargetStaticData(tracker, target, &data);
         }) != kPlatformOk) {
         failure.kind = ImageUpdateFailure::kStaticData;
@@ -76,7 +76,7 @@ bool ImageTrackingProvider::UpdateTrackedImage(TrackedImage& image,
     }
     // One stack reference serves the whole AcquireChanges; a pose that is
     // not finite counts as none.
-    if (!stack) stack = AcquirePerceptionStack();
+    if (!stack) stack = perception::AcquirePerceptionStack();
     Pose pose;  // written only when the look-up succeeds
     PlatformResult lookupFailure = kPlatformOk;
     if (!poses.TryGet(data.frame, &pose, &lookupFailure) || !Finite(pose)) {
@@ -100,26 +100,29 @@ void ImageTrackingProvider::LogUpdateFailure(const TrackedImage& image,
                 "ImageTrackingProvider::UpdateTrackedImage(): Tracking status of image with "
                 "sourceImageGuid { %lx%lx } failed due to internal device error.  See above for "
                 "more details.\n",
-                Half(source.first), Half(source.second));
+                LogHalf(source.first), LogHalf(source.second));
             break;
         case ImageUpdateFailure::kStaticData:
             Log(kLogError,
                 "ImageTrackingProvider::UpdateTrackedImage(): Unable to get coordinate frame "
                 "unique identifier for image with sourceImageGuid { %lx%lx } due to internal "
                 "device error.  See above for more details.\n",
-                Half(source.first), Half(source.second));
+                LogHalf(source.first), LogHalf(source.second));
             break;
         case ImageUpdateFailure::kPose:
             if (failure.lookupResult != kPlatformOk) {
-                LogPoseLookupFailure(failure.lookupResult, "ImageTrackingProvider", &failure.frame);
+                perception::LogPoseLookupFailure(failure.lookupResult, "ImageTrackingProvider",
+                                                 &failure.frame);
             }
             Log(kLogError,
                 "ImageTrackingProvider::UpdateTrackedImage(): Unable to get pose for image with "
                 "sourceImageGuid { %lx%lx } with coordinate frame unique identifier { %lx%lx } due "
                 "to internal device error.  See above for more details.\n",
-                Half(source.first), Half(source.second), Half(failure.frame.first),
-                Half(failure.frame.second));
+                LogHalf(source.first), LogHalf(source.second), LogHalf(failure.frame.first),
+                LogHalf(failure.frame.second));
             break;
         default: break;
     }
 }
+
+}  // namespace veyra::imagetracking

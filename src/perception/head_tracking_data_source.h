@@ -25,6 +25,8 @@ struct HeadTrackingState {
 static_assert(sizeof(HeadTrackingState) == 64);
 static_assert(offsetof(HeadTrackingState, confidence) == 4);
 
+namespace veyra::perception {
+
 // Selectors of QueryEyePose.
 enum EyePoseSelector : uint32_t {
     kCenterEye = 0,
@@ -58,7 +60,11 @@ private:
     friend void SetEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source, const Pose& eye0,
                             const Pose& eye1);
 
-    std::shared_ptr<HeadTrackingApi> m_HeadTrackingApi;
+    // The vendor tracker and the head's coordinate frame; false, with a log
+    // line, when the vendor refuses either.
+    bool TryCreateTracker();
+
+    std::shared_ptr<platform::HeadTrackingApi> m_HeadTrackingApi;
     PlatformHandle m_HeadTracker = kInvalidPlatformHandle;
     FrameUid m_HeadFrame{};
     EyePoseStore m_EyePoses;
@@ -87,3 +93,5 @@ bool QueryEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source, EyePos
 // a source.
 void SetEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source, const Pose& eye0,
                  const Pose& eye1);
+
+}  // namespace veyra::perception

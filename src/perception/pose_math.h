@@ -6,6 +6,8 @@
 #include "core/pose.h"
 #include "core/vec3.h"
 
+namespace veyra::perception {
+
 struct Quatf {
     float x, y, z, w;
 };
@@ -52,3 +54,5 @@ inline Pose RelativePose(const Pose& pose, const Pose& base) {
 // the two lie in opposite hemispheres); identity rotation when the midpoint
 // has (almost) no length.
 Pose CenterEyePose(const Pose& eye0, const Pose& eye1);
+
+}  // namespace veyra::perception

@@ -3,6 +3,8 @@
 #include "core/host.h"
 #include "perception/perception_stack.h"
 
+namespace veyra::perception {
+
 Pose ToHostPose(const PlatformTransform& transform) {
     return Pose{
         {transform.position[0], transform.position[1], -transform.position[2]},
@@ -34,9 +36,9 @@ void LogPoseLookupFailure(PlatformResult result, const char* tag, const FrameUid
 
 bool TryGetPose(const std::shared_ptr<PerceptionStack>& stack, const char* tag, const FrameUid* id,
                 Pose* pose) {
-    // 1.
+    // Log lines name an untagged caller "none".
     if (tag == nullptr || tag[0] == '\0') tag = "none";
-    // 2. A null pose is refused like a null id, before the vendor is asked.
+    // A null pose is refused like a null id, before the vendor is asked.
     if (id == nullptr || pose == nullptr || !stack || !stack->m_SnapshotApi) return false;
     PlatformResult result;
     PlatformTransform transform{};
@@ -45,15 +47,12 @@ bool TryGetPose(const std::shared_ptr<PerceptionStack>& stack, const char* tag, 
         // releases it only under the same lock).
         std::lock_guard<std::mutex> guard(stack->m_SnapshotMutex);
         if (stack->m_Snapshot == nullptr) return false;
-        // 3.
         result = stack->m_SnapshotApi->MLSnapshotGetTransform(stack->m_Snapshot, id, &transform);
     }
-    // 4.
     if (result == kPlatformOk) {
         *pose = ToHostPose(transform);
         return true;
     }
-    // 5.
     LogPoseLookupFailure(result, tag, id);
     return false;
 }
@@ -75,3 +74,5 @@ bool SnapshotPoseLookup::TryGet(const FrameUid& id, Pose* pose, PlatformResult* 
     *pose = ToHostPose(transform);
     return true;
 }
+
+}  // namespace veyra::perception

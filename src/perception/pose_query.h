@@ -10,6 +10,8 @@
 #include "core/pose.h"
 #include "platform/platform_types.h"
 
+namespace veyra::perception {
+
 class PerceptionStack;
 
 // Negates position z, rotation z and rotation w (0.0 becomes -0.0).
@@ -46,3 +48,5 @@ private:
 
 // The line TryGetPose logs for a look-up the vendor refused with `result`.
 void LogPoseLookupFailure(PlatformResult result, const char* tag, const FrameUid* id);
+
+}  // namespace veyra::perception

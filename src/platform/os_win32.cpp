@@ -5,7 +5,7 @@
 
 #include "platform/process_termination.h"
 
-namespace os {
+namespace veyra::platform::os {
 
 const char* const kLibraryFileFormat = "%s.dll";
 
@@ -37,13 +37,15 @@ void* GLLibrarySymbol(const char* name) {
     return gl == nullptr ? nullptr : reinterpret_cast<void*>(GetProcAddress(gl, name));
 }
 
-}  // namespace os
+}  // namespace veyra::platform::os
 
 // Called by the C++ runtime's library entry before it destroys the
 // process-wide objects. A process detach with a non-null reserved argument
 // comes from process termination; FreeLibrary passes null.
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved);  // the loader's entry
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
-    if (reason == DLL_PROCESS_DETACH && reserved != nullptr) NoteProcessTerminating();
+    if (reason == DLL_PROCESS_DETACH && reserved != nullptr) {
+        veyra::platform::NoteProcessTerminating();
+    }
     return TRUE;
 }

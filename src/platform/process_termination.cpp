@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace veyra::platform {
+
 namespace {
 
 std::atomic<bool> g_ProcessTerminating{false};
@@ -11,3 +13,5 @@ std::atomic<bool> g_ProcessTerminating{false};
 bool ProcessIsTerminating() { return g_ProcessTerminating.load(); }
 
 void NoteProcessTerminating() { g_ProcessTerminating.store(true); }
+
+}  // namespace veyra::platform

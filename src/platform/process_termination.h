@@ -13,6 +13,10 @@
 // Threads: any.
 #pragma once
 
+namespace veyra::platform {
+
 // Once noted, for the rest of the process.
 bool ProcessIsTerminating();
 void NoteProcessTerminating();
+
+}  // namespace veyra::platform

@@ -26,6 +26,7 @@ struct TableCheck {
 };
 
 inline std::vector<TableCheck> CheckEveryTable() {
+    using namespace veyra::platform;
     std::vector<TableCheck> checks;
 #define COUNT_EMPTY(name, result, params) empty += table->name == nullptr;
 #define CHECK_TABLE(Table, library, LIST)                                                \
@@ -48,6 +49,7 @@ inline std::vector<TableCheck> CheckEveryTable() {
 // is one) and one that no folder has; each attempt leaves the current
 // directory as it was.
 inline void ExpectLoadsRestoreTheDirectory(bool vendorFolderPresent) {
+    using namespace veyra::platform;
     TraceCapture trace;
     const auto before = std::filesystem::current_path();
     os::ModuleHandle found = LoadPlatformLibrary("ml_remote");

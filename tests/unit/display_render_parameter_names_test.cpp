@@ -9,6 +9,8 @@
 #include "display/display_exports.h"
 #include "display/render_parameter_names.h"
 
+using namespace veyra::display;
+
 namespace {
 
 TEST(RenderParameterNames, EachKnownNameFindsItsOwnSlot) {

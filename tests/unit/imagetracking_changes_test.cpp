@@ -10,6 +10,8 @@
 #include "simdevice/perception_control.h"
 #include "support/allocation_counter.h"
 
+using namespace veyra::imagetracking;
+
 namespace {
 
 using ImageChangesTest = ImageTrackingTest;

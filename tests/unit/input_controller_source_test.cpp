@@ -11,6 +11,8 @@
 #include "simdevice/input_control.h"
 #include "support/fresh_process.h"
 
+using namespace veyra::input;
+
 namespace {
 
 using Bytes3 = std::array<uint8_t, 3>;

@@ -9,6 +9,10 @@
 #include "support/meshing_fake_vendor.h"
 #include "support/scoped_directory.h"
 
+using namespace veyra::meshing;
+using namespace veyra::platform;
+using namespace veyra;
+
 namespace {
 
 int g_Stopped = 0;

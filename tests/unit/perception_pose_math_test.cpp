@@ -9,6 +9,8 @@
 #include "perception/pose_query.h"
 #include "support/poses.h"
 
+using namespace veyra::perception;
+
 namespace {
 
 // Rotation by `angle` radians about the y axis.

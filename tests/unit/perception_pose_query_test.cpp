@@ -14,6 +14,8 @@
 #include "support/poses.h"
 #include "support/trace_capture.h"
 
+using namespace veyra::perception;
+
 namespace {
 
 const FrameUid kMarker{0x1234, 0x5678};

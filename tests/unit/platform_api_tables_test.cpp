@@ -13,6 +13,8 @@
 #include "support/scoped_directory.h"
 #include "support/trace_capture.h"
 
+using namespace veyra::platform;
+
 namespace {
 
 TEST(ApiTablesWithLibrary, ResolvesEveryEntry) {

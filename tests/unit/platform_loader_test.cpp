@@ -8,6 +8,8 @@
 #include "support/platform_checks.h"
 #include "support/trace_capture.h"
 
+using namespace veyra::platform;
+
 namespace {
 
 TEST(LoadPlatformLibrary, RestoresTheCurrentDirectoryAfterEachAttempt) {

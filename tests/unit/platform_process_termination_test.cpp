@@ -13,6 +13,10 @@
 #include "simdevice/control.h"
 #include "support/fresh_process.h"
 
+using namespace veyra::input;
+using namespace veyra::perception;
+using namespace veyra::platform;
+
 namespace {
 
 TEST(ProcessTermination, HoldersReleasedWhileTheProcessTerminatesMakeNoPlatformCall) {

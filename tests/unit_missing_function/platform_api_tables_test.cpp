@@ -6,6 +6,8 @@
 #include "support/platform_checks.h"
 #include "support/trace_capture.h"
 
+using namespace veyra::platform;
+
 namespace {
 
 TEST(ApiTablesWithMissingFunction, KeepsTheFallbackAndLogsOnce) {

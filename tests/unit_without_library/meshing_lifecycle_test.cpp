@@ -6,6 +6,9 @@
 #include "meshing/meshing_provider.h"
 #include "support/meshing_fake_vendor.h"
 
+using namespace veyra::meshing;
+using namespace veyra;
+
 namespace {
 
 TEST(MeshingLifecycle, WithoutLibraryInitializeSucceedsAndStartFails) {

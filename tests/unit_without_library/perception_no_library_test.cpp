@@ -10,6 +10,8 @@
 #include "platform/platform_types.h"
 #include "support/trace_capture.h"
 
+using namespace veyra::perception;
+
 TEST(PerceptionNoLibrary, StackAndSourceAreEmptyAndExportsAnswerZero) {
     TraceCapture trace;
 
