@@ -9,10 +9,11 @@ VEYRA_JOBS=${VEYRA_JOBS:-$(nproc)}
 VEYRA_LINUX_PACKAGES=(cmake ninja-build g++ make binutils pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev
   libegl-dev libgl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libgbm1)
-# Packages for the Windows cross-build and its tests under Wine, with an X
-# virtual frame buffer so that the GL tests get a window and a context.
-VEYRA_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
-  xvfb xauth)
+# Packages for xrhost's report check (a headless browser) and for running
+# Windows programs that open windows (a virtual X server).
+VEYRA_DISPLAY_PACKAGES=(chromium xvfb xauth)
+# Packages for the Windows cross-build and its tests under Wine.
+VEYRA_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 python3)
 
 veyra_missing() {
   local package
