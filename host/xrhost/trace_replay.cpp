@@ -10,6 +10,7 @@
 #include "trace_exports.h"
 #include "trace_host_stream.h"
 #include "trace_recording.h"
+#include "veyrahost/contract.h"
 #include "veyrahost/graphics_thread.h"
 #include "veyrahost/host_input.h"
 #include "veyrahost/host_meshing.h"
@@ -38,6 +39,11 @@ public:
 
     // False when the recording holds a call xrhost cannot make.
     bool Run(std::string* error);
+    // What the host's checks of the plug-in's contract found.
+    std::vector<veyrahost::ContractViolation> ContractViolations() const {
+        return m_Host != nullptr ? m_Host->ContractViolations()
+                                 : std::vector<veyrahost::ContractViolation>{};
+    }
 
 private:
     bool Dispatch(size_t index, std::string* error);
@@ -80,7 +86,10 @@ bool Replayer::Run(std::string* error) {
     for (size_t i = 0; i < lines.size() && veyratrace_diverged() == 0; ++i) {
         const TraceLine& line = lines[i];
         switch (line.kind) {
-            case LineKind::Frame: veyratrace_set_frame(line.frame); break;
+            case LineKind::Frame:
+                veyratrace_set_frame(line.frame);
+                if (m_Host != nullptr) m_Host->SetFrame(line.frame);
+                break;
             case LineKind::Callback: veyratrace_replay_callback(line.number); break;
             case LineKind::Platform: break;
             case LineKind::Host:
@@ -343,9 +352,11 @@ int RunReplay(const XrHostOptions& options) {
                     location.vendorDir.c_str());
     }
     bool ran = false;
+    std::vector<veyrahost::ContractViolation> violations;
     {
         Replayer replayer(trace, setting, location);
         ran = replayer.Run(&error);
+        violations = replayer.ContractViolations();
         if (ran) veyratrace_finish(message, sizeof message);
         hoststream::Stop();
         if (!ran) veyratrace_finish(message, sizeof message);
@@ -354,6 +365,12 @@ int RunReplay(const XrHostOptions& options) {
     if (!ran) {
         std::fprintf(stderr, "xrhost: %s\n", error.c_str());
         return kExitUsage;
+    }
+    if (!violations.empty()) {
+        std::printf("replay: contract problems the host saw: %zu\n", violations.size());
+        for (size_t i = 0; i < violations.size() && i < 10; ++i) {
+            std::printf("  %s\n", veyrahost::DescribeViolation(violations[i]).c_str());
+        }
     }
     if (veyratrace_diverged() != 0) {
         std::printf("replay: the plug-in diverged from the recording\n");
