@@ -70,6 +70,11 @@ void JsonWriter::Float(float value) {
     if (std::isnan(value)) return String("NaN");
     if (std::isinf(value)) return String(value > 0 ? "Infinity" : "-Infinity");
     Separate();
+    // "-0" would read back as the integer 0.
+    if (value == 0 && std::signbit(value)) {
+        m_Text += "-0.0";
+        return;
+    }
     char digits[32];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     m_Text.append(digits, end);

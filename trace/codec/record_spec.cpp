@@ -43,9 +43,10 @@ const FieldSpec* FindField(const RecordSpec& spec, const char* name) {
     return nullptr;
 }
 
-// How many elements a counted or pointed-at field holds in this record.
-size_t ElementCount(const RecordSpec& spec, const FieldSpec& field, const void* record) {
-    size_t count = field.extent == 0 ? 1 : field.extent;
+// How many elements a counted or pointed-at field holds in this record: at
+// most the inline extent, or for a pointer what the count says (saturated).
+uint64_t ElementCount(const RecordSpec& spec, const FieldSpec& field, const void* record) {
+    const uint64_t count = field.extent == 0 ? 1 : field.extent;
     if (field.countField == nullptr) return count;
     const FieldSpec* counter = FindField(spec, field.countField);
     if (counter == nullptr || !IsInteger(counter->kind)) return 0;
@@ -53,9 +54,10 @@ size_t ElementCount(const RecordSpec& spec, const FieldSpec& field, const void* 
     uint64_t units = LoadUnsigned(counter->kind, base + counter->offset);
     const bool isSigned = counter->kind >= Kind::I8 && counter->kind <= Kind::I64;
     if (isSigned && static_cast<int64_t>(units) < 0) units = 0;
-    const uint64_t wanted = units > kMaxElements ? kMaxElements : units * field.multiplier;
-    if (field.indirect) return wanted > kMaxElements ? kMaxElements : static_cast<size_t>(wanted);
-    return wanted < count ? static_cast<size_t>(wanted) : count;
+    const uint64_t wanted =
+        units > UINT64_MAX / field.multiplier ? UINT64_MAX : units * field.multiplier;
+    if (field.indirect) return wanted;
+    return wanted < count ? wanted : count;
 }
 
 size_t ElementSize(Kind kind, RecordRef record) {
@@ -233,7 +235,8 @@ void EncodeRecord(const RecordSpec& spec, const void* record, JsonWriter& out, B
     }
     for (const FieldSpec& field : spec.fields) {
         if (!spec.compact) out.Key(field.name);
-        const size_t count = ElementCount(spec, field, record);
+        const uint64_t wanted = ElementCount(spec, field, record);
+        const size_t count = static_cast<size_t>(wanted < kMaxElements ? wanted : kMaxElements);
         if (field.indirect) {
             const void* elements = Load<const void*>(base + field.offset);
             if (elements == nullptr) {
@@ -301,20 +304,20 @@ void DecodeRecord(const RecordSpec& spec, const Json& in, void* record, Books& b
                 Store(base + field.offset, static_cast<const void*>(nullptr));
                 continue;
             }
-            const size_t count = ElementCount(spec, field, record);
+            // More than a replay makes room for is no array: a pointer to
+            // fewer elements than the count says would be read past.
+            const uint64_t count = ElementCount(spec, field, record);
             const size_t size = ElementSize(field.kind, field.record);
-            if (count * size > kMaxDecodedBytes) {
+            if (count > kMaxElements || count * size > kMaxDecodedBytes) {
                 Store(base + field.offset, static_cast<const void*>(nullptr));
                 continue;
             }
-            void* storage = arena.Allocate(count * size);
-            DecodeElements(field.kind, field.record, elements, storage, count, true, books, arena,
-                           fieldPath, hint);
+            void* storage = arena.Allocate(static_cast<size_t>(count) * size);
+            DecodeElements(field.kind, field.record, elements, storage, static_cast<size_t>(count),
+                           true, books, arena, fieldPath, hint);
             Store(base + field.offset, static_cast<const void*>(storage));
         } else {
-            const size_t count = field.countField != nullptr ? ElementCount(spec, field, record)
-                                 : field.extent == 0         ? 1
-                                                             : field.extent;
+            const size_t count = static_cast<size_t>(ElementCount(spec, field, record));
             DecodeElements(field.kind, field.record, *found, base + field.offset, count,
                            field.extent != 0, books, arena, fieldPath, hint);
         }

@@ -1,6 +1,7 @@
 // A trace line as it is written: compact JSON, keys in the order given,
 // 32-bit floats in the shortest form that reads back to the same float
-// (non-finite ones as the strings "NaN", "Infinity", "-Infinity"), bytes
+// (negative zero as -0.0, non-finite ones as the strings "NaN", "Infinity",
+// "-Infinity"), bytes
 // outside printable ASCII escaped, so that every line is valid UTF-8.
 //
 // Threads: one writer per thread; it holds no shared state.
