@@ -24,10 +24,13 @@ constexpr HostInterfaceFlag kInterfaces[] = {
     {"meshing", &veyrahost::HostConfig::meshing},
 };
 
+// Beside xrhost in a tools package; beside its run folder in a build.
 std::string PlatformFolder(const char* run) {
-    return (fs::path(veyrahost::ExecutableDirectory()) / ".." / run / kVendorSubfolder)
-        .lexically_normal()
-        .string();
+    const fs::path executable = veyrahost::ExecutableDirectory();
+    const fs::path packaged = (executable / run / kVendorSubfolder).lexically_normal();
+    std::error_code ignored;
+    if (fs::is_directory(packaged, ignored)) return packaged.string();
+    return (executable / ".." / run / kVendorSubfolder).lexically_normal().string();
 }
 
 }  // namespace

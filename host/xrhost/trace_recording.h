@@ -3,9 +3,8 @@
 // device libraries), the plug-in loaded through the traced registry, each
 // frame's start handed to the trace core, and the recording's cost.
 //
-// The plug-in runs over the recording platform (run-record/ next to
-// xrhost's folder), which forwards every call to the vendor folder's
-// libraries and has it written.
+// The plug-in runs over the recording platform, which forwards every call
+// to the vendor folder's libraries and has it written.
 //
 // Threads: the main thread.
 #pragma once
@@ -21,8 +20,9 @@
 #include "veyrahost/host_simulator.h"
 #include "veyratrace/record_spec.h"
 
-// The recording platform's vendor folder next to xrhost; the replay
-// platform's.
+// The recording platform's vendor folder, in run-record/ beside xrhost (a
+// tools package) or beside xrhost's folder (a build); the replay
+// platform's, in run-replay/.
 std::string RecordingPlatformFolder();
 std::string ReplayPlatformFolder();
 

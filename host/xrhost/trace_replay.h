@@ -1,5 +1,5 @@
 // xrhost --replay FILE: the plug-in run against the replay platform
-// (run-replay/ next to xrhost's folder), which answers every platform call
+// (ReplayPlatformFolder), which answers every platform call
 // from the recording, while xrhost makes every call of the host and the
 // scripting layer that the recording holds, in its order and on its thread,
 // and the controller callbacks the platform made. Everything the host

@@ -13,7 +13,8 @@
 #     resource through wrestool, the Linux ELF note through readelf);
 #   - the unpacked xrhost prints its and the plug-in's version and runs a short
 #     session with the unpacked plug-in over the unpacked simulated platform
-#     libraries (under Wine for Windows).
+#     libraries (under Wine for Windows), and records one over the recording
+#     platform and replays it over the replay platform.
 # Prints "ok - NAME" or "not ok - NAME: why" per check and a closing count;
 # exits non-zero when a check fails.
 source "$(dirname "$0")/../../scripts/lib.sh"
@@ -203,14 +204,24 @@ xrhost_session() {  # platform, tools folder, xrhost, plug-in path
     { tail -n 20 <<<"$output"; return 1; }
 }
 
+xrhost_records_and_replays() {  # platform, tools folder, xrhost, plug-in path
+  local output
+  output=$(run_tool "$1" "$2" "$3" --plugin "$4" --frames 4 --no-progress --quiet \
+    --out session-out --record session.trace) || { tail -n 20 <<<"$output"; return 1; }
+  output=$(run_tool "$1" "$2" "$3" --plugin "$4" --replay session.trace) ||
+    { tail -n 20 <<<"$output"; return 1; }
+  grep -q 'result: clean replay (exit 0)' <<<"$output" || { tail -n 20 <<<"$output"; return 1; }
+}
+
 exports=(ZylkoPluginLoad Veyra_TryGetPose Veyra_MeshingSetBounds Veyra_ImageTracking_SetDatabase)
 for platform in linux windows; do
   name=Veyra-$version-$platform-x64 unpacked=$work/unpacked/$platform
   if [ $platform = windows ]; then
-    suffix=.zip plugin=Veyra.dll xrhost=xrhost.exe core=simdevice.dll library=dll
+    suffix=.zip plugin=Veyra.dll xrhost=xrhost.exe core=simdevice.dll trace=veyratrace.dll library=dll
     addr2line=x86_64-w64-mingw32-addr2line reader=dll_version_record
   else
-    suffix=.tar.gz plugin=libVeyra.so xrhost=./xrhost core=libsimdevice.so library=so
+    suffix=.tar.gz plugin=libVeyra.so xrhost=./xrhost core=libsimdevice.so trace=libveyratrace.so
+    library=so
     addr2line=addr2line reader=so_version_record
   fi
   unpack "$work/dist/$name$suffix" "$unpacked"
@@ -219,8 +230,9 @@ for platform in linux windows; do
 
   check "$platform: package layout" layout_is "$package" "$plugin" "$name-symbols$suffix" \
     INSTALL.md LICENSE CHANGELOG.md SHA256SUMS
-  check "$platform: tools layout" layout_is "$tools" "${xrhost#./}" "$core" TOOLS.md LICENSE \
-    SHA256SUMS "$vendor"/ml_{perception_client,input,graphics,remote}.$library
+  check "$platform: tools layout" layout_is "$tools" "${xrhost#./}" "$core" "$trace" TOOLS.md \
+    LICENSE SHA256SUMS "$vendor"/ml_{perception_client,input,graphics,remote}.$library \
+    run-{record,replay}/"$vendor"/ml_{perception_client,input,graphics,remote}.$library
   check "$platform: package checksums" checksums_hold "$package"
   check "$platform: tools checksums" checksums_hold "$tools"
   check "$platform: stripped plug-in exports the checked-in names" \
@@ -233,6 +245,8 @@ for platform in linux windows; do
     "../$name/$plugin"
   check "$platform: xrhost session with the unpacked plug-in" xrhost_session "$platform" "$tools" \
     "$xrhost" "../$name/$plugin"
+  check "$platform: xrhost records a session and replays it" xrhost_records_and_replays \
+    "$platform" "$tools" "$xrhost" "../$name/$plugin"
 done
 check "dist checksums" checksums_hold "$work/dist"
 
