@@ -55,7 +55,7 @@ int32_t InputProvider::ReportHandState(Hand hand, uint32_t type, void* state) {
                    sizeof(data.keyPoseConfidenceFiltered));
     host.SetCustom(state, index[kHandKeyPointsMask], data.keyPointsMask,
                    sizeof(data.keyPointsMask));
-    host.SetBoolean(state, index[kHandIsHoldingControl], data.isHoldingControl);
+    host.SetBoolean(state, index[kHandIsHoldingControl], BooleanValue(data.isHoldingControl));
     host.SetDiscrete(state, index[kHandTrackingState], 3);
     host.SetBoolean(state, index[kHandIsTracked], tracked ? 1 : 0);
 
