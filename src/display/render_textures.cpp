@@ -17,9 +17,14 @@ bool TryCreateTexture(HostDisplay* display, uint64_t handle, const HostTextureDe
     return display->CreateTexture != nullptr && display->CreateTexture(handle, &desc, id) == 0;
 }
 
-bool TryCreateEyeTextures(RenderTextureSet& set, const RenderTargetsInfo& info) {
+void DestroyTexture(HostDisplay* display, uint64_t handle, uint32_t id) {
+    if (display->DestroyTexture != nullptr) display->DestroyTexture(handle, id);
+}
+
+// The two eye textures; the number made before one failed (2: both).
+uint32_t CreateEyeTextures(RenderTextureSet& set, const RenderTargetsInfo& info) {
     HostDisplay* display = FindHostDisplay();
-    if (display == nullptr) return false;
+    if (display == nullptr) return 0;
     for (uint32_t eye = 0; eye < 2; ++eye) {
         HostTextureDesc desc{};
         desc.depthFormat = 3;
@@ -27,10 +32,28 @@ bool TryCreateEyeTextures(RenderTextureSet& set, const RenderTargetsInfo& info) 
         desc.height = info.buffers[0].color.height;
         desc.flags = 4;
         if (!TryCreateTexture(display, set.m_SubsystemHandle, desc, &set.m_EyeTextureIds[eye])) {
-            return false;
+            return eye;
         }
     }
-    return true;
+    return 2;
+}
+
+// A setup that fails part-way gives back the host textures it made: the set
+// does not become ready, and ReleaseRenderTextures gives back only the
+// textures of a ready set. The frames of the client, which stays, then
+// render into no texture (id 0) rather than into one given back.
+bool DiscardTextures(HostDisplay* display, RenderTextureSet& set, uint32_t eyeTextures) {
+    for (uint32_t eye = 0; eye < eyeTextures; ++eye) {
+        DestroyTexture(display, set.m_SubsystemHandle, set.m_EyeTextureIds[eye]);
+    }
+    set.m_EyeTextureIds[0] = 0;
+    set.m_EyeTextureIds[1] = 0;
+    for (const auto& [vendorHandle, id] : set.m_BufferTextures) {
+        DestroyTexture(display, set.m_SubsystemHandle, id);
+    }
+    set.m_BufferTextures.clear();
+    set.m_Ready = false;
+    return false;
 }
 
 }  // namespace
@@ -63,14 +86,21 @@ bool SetupRenderTextures(GraphicsClient& client, const RenderTargetsInfo* info) 
         desc.flags = 0x14;
         uint32_t id = 0;
         if (!TryCreateTexture(display, set.m_SubsystemHandle, desc, &id)) {
-            set.m_Ready = false;
-            return false;
+            return DiscardTextures(display, set, 0);
         }
-        set.m_BufferTextures[buffer.color.texture] = id;
+        // Two buffers of one colour texture: the later host texture replaces
+        // the earlier one, which is given back rather than lost.
+        const auto [entry, added] = set.m_BufferTextures.try_emplace(buffer.color.texture, id);
+        if (!added) {
+            DestroyTexture(display, set.m_SubsystemHandle, entry->second);
+            entry->second = id;
+        }
     }
     // 4, 5.
-    set.m_Ready = TryCreateEyeTextures(set, *info);
-    return set.m_Ready;
+    const uint32_t eyeTextures = CreateEyeTextures(set, *info);
+    if (eyeTextures < 2) return DiscardTextures(display, set, eyeTextures);
+    set.m_Ready = true;
+    return true;
 }
 
 void ReleaseRenderTextures(RenderTextureSet& set) {
