@@ -103,6 +103,8 @@ HostInput g_Input{
         if (Status() != 0) return 1;
         device = Device{true, false, {}};
         g_Connected.insert(id);
+        // Some engines describe a device from inside DeviceConnected.
+        if (Input().OneIn(8)) Describe(id);
         return 0;
     },
     // A refused disconnection drops the device all the same: the plug-in may
@@ -196,6 +198,7 @@ InputProviderCallbacks* InputCallbacks() { return g_Callbacks; }
 const std::set<uint32_t>& ConnectedDevices() { return g_Connected; }
 
 int32_t Describe(uint32_t id) {
+    if (g_Callbacks == nullptr) return 1;
     Device& device = g_Devices[id];
     FUZZ_CHECK(device.connected, "describing device %u, which is not connected", id);
     Definition definition;

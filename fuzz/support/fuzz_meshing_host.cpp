@@ -46,11 +46,25 @@ void ReadMesh(const MeshDescriptor& mesh) {
     }
 }
 
+// The engine may ask for a mesh from inside the provider's own call to it
+// (another of its callbacks on the same thread): the provider refuses rather
+// than wait for itself.
+void CallBack() {
+    if (g_Callbacks == nullptr || !Input().OneIn(32)) return;
+    int output = 0;
+    const MeshId id{0, Input().Integral<uint8_t>() % 8u};
+    FUZZ_CHECK(g_Callbacks->AcquireMesh(kSubsystemHandle, g_Callbacks->userData, &id, &output) == 1,
+               "AcquireMesh from inside the provider's call was not refused");
+    FUZZ_CHECK(g_Callbacks->GetMeshInfos(kSubsystemHandle, g_Callbacks->userData, &output) == 1,
+               "GetMeshInfos from inside the provider's call was not refused");
+}
+
 HostMeshing g_Meshing{
     [](void* output, uint32_t count) -> void* {
         FUZZ_CHECK(output != nullptr, "AllocateMeshInfos without the output handle");
         g_Room.reset();
         g_RoomCount = 0;
+        CallBack();
         if (Status() != 0) return nullptr;
         // Filled with a pattern, so that an entry the plug-in leaves unwritten
         // shows in its reserved bytes.
@@ -64,6 +78,7 @@ HostMeshing g_Meshing{
     [](void* output, const MeshDescriptor* mesh) {
         FUZZ_CHECK(output != nullptr && mesh != nullptr, "SubmitMeshData without its records");
         ReadMesh(*mesh);
+        CallBack();
         return Status();
     },
     [](void* output, uint32_t) {
