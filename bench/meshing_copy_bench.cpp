@@ -11,6 +11,8 @@
 #include "meshing/block_entry.h"
 #include "meshing/meshing_vendor_records.h"
 
+using namespace veyra::meshing;
+
 namespace {
 
 constexpr int32_t kVertices = 100000;

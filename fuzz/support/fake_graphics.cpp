@@ -9,6 +9,8 @@
 #include "fuzz_input.h"
 #include "fuzz_platform.h"
 
+using namespace veyra::platform;
+
 namespace {
 
 RenderTargetsInfo g_Targets{};

@@ -8,6 +8,8 @@
 #include "fuzz_platform.h"
 #include "imagetracking/image_tracker_records.h"
 
+using namespace veyra::platform;
+
 namespace {
 
 // Bytes per pixel of the pixel format the plug-in passes.

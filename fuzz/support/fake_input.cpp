@@ -5,6 +5,8 @@
 #include "fuzz_platform.h"
 #include "input/controller_records.h"
 
+using namespace veyra::platform;
+
 namespace {
 
 RegisteredControllerCallbacks g_Callbacks{};

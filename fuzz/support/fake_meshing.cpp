@@ -11,6 +11,8 @@
 #include "fuzz_platform.h"
 #include "meshing/meshing_vendor_records.h"
 
+using namespace veyra::platform;
+
 namespace {
 
 template <typename T>

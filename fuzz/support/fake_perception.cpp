@@ -11,6 +11,8 @@
 #include "perception/head_tracking_data_source.h"
 #include "perception/perception_stack.h"
 
+using namespace veyra::platform;
+
 namespace {
 
 // The snapshots the fake hands out: a few distinct addresses.

@@ -8,6 +8,8 @@
 #include "fuzz_input.h"
 #include "platform/api_table_caches.h"
 
+using namespace veyra::platform;
+
 namespace {
 
 const char* const kHandleNames[] = {
@@ -41,12 +43,12 @@ struct DefaultEntry<PlatformResult (*)(Args...)> {
 char g_Module;
 
 template <typename Table, typename Fake>
-std::shared_ptr<Table> Install(WeakCache<Table>& cache, const char* name, Fake fake) {
+std::shared_ptr<Table> Install(veyra::WeakCache<Table>& cache, const char* name, Fake fake) {
     auto table = std::make_shared<Table>();
     fake(*table);
     table->module = &g_Module;
     table->missing = 0;
-    std::shared_ptr<Table> installed = cache.LockOrCreate([&] { return table; });
+    std::shared_ptr<Table> installed = cache.FindOrCreate([&] { return table; });
     FUZZ_CHECK(installed == table, "a %s table outlived the previous run", name);
     return table;
 }
@@ -109,7 +111,7 @@ FuzzPlatform::FuzzPlatform() {
 
 #define VEYRA_FUZZ_RELEASE_TABLE(Table, library, LIST)          \
     m_##Table.reset();                                          \
-    FUZZ_CHECK(g_ApiTableCaches.Table##Cache.Lock() == nullptr, \
+    FUZZ_CHECK(g_ApiTableCaches.Table##Cache.Find() == nullptr, \
                "the plug-in still holds a " #Table);
 
 FuzzPlatform::~FuzzPlatform() {

@@ -63,17 +63,17 @@ struct RegisteredControllerCallbacks {
 RegisteredControllerCallbacks& ControllerCallbacksOfInput();
 
 // Fill a table's entries with the fakes of its family.
-void FakePerceptionApi(PerceptionApi& api);
-void FakeSnapshotApi(SnapshotApi& api);
-void FakeHeadTrackingApi(HeadTrackingApi& api);
-void FakeEyeTrackingApi(EyeTrackingApi& api);
-void FakeHandTrackingApi(HandTrackingApi& api);
-void FakeControllerApi(ControllerApi& api);
-void FakeInputApi(InputApi& api);
-void FakeRemoteApi(RemoteApi& api);
-void FakeImageTrackerApi(ImageTrackerApi& api);
-void FakeMeshingApi(MeshingApi& api);
-void FakeGraphicsApi(GraphicsApi& api);
+void FakePerceptionApi(veyra::platform::PerceptionApi& api);
+void FakeSnapshotApi(veyra::platform::SnapshotApi& api);
+void FakeHeadTrackingApi(veyra::platform::HeadTrackingApi& api);
+void FakeEyeTrackingApi(veyra::platform::EyeTrackingApi& api);
+void FakeHandTrackingApi(veyra::platform::HandTrackingApi& api);
+void FakeControllerApi(veyra::platform::ControllerApi& api);
+void FakeInputApi(veyra::platform::InputApi& api);
+void FakeRemoteApi(veyra::platform::RemoteApi& api);
+void FakeImageTrackerApi(veyra::platform::ImageTrackerApi& api);
+void FakeMeshingApi(veyra::platform::MeshingApi& api);
+void FakeGraphicsApi(veyra::platform::GraphicsApi& api);
 
 class FuzzPlatform {
 public:
@@ -85,7 +85,8 @@ public:
     FuzzPlatform& operator=(const FuzzPlatform&) = delete;
 
 private:
-#define VEYRA_FUZZ_TABLE_MEMBER(Table, library, LIST) std::shared_ptr<Table> m_##Table;
+#define VEYRA_FUZZ_TABLE_MEMBER(Table, library, LIST) \
+    std::shared_ptr<veyra::platform::Table> m_##Table;
     VEYRA_API_TABLES(VEYRA_FUZZ_TABLE_MEMBER)
 #undef VEYRA_FUZZ_TABLE_MEMBER
 };

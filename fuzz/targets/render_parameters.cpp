@@ -97,7 +97,7 @@ void CheckFrameParameters() {
     const float scale = Known("SurfaceScale");
     const bool protectedSurface = !(Known("UseProtectedSurface") == 0.0f);
 
-    const FrameParameters* parameters = BuildFrameParameters();
+    const FrameParameters* parameters = veyra::display::BuildFrameParameters();
     FUZZ_CHECK(parameters != nullptr, "no frame parameters");
     FUZZ_CHECK(parameters->version == 2 && parameters->flags == 0 && parameters->last == 0 &&
                    parameters->padding[0] == 0 && parameters->padding[1] == 0,

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/host_display_records.h"
+#include "veyrahost/boundary/display_records.h"
 
 namespace veyrahost::detail {
 

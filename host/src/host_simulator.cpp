@@ -43,9 +43,9 @@ void* GetInterface(HostGuid id) {
         HostInterface which;
     };
     static constexpr Known kKnown[] = {
-        {kHostGraphicsGuid, HostInterface::Graphics}, {kHostTraceGuid, HostInterface::Trace},
-        {kHostDisplayGuid, HostInterface::Display},   {kHostInputGuid, HostInterface::Input},
-        {kHostMeshingGuid, HostInterface::Meshing},
+        {kGraphicsInterfaceId, HostInterface::Graphics}, {kTraceInterfaceId, HostInterface::Trace},
+        {kDisplayInterfaceId, HostInterface::Display},   {kInputInterfaceId, HostInterface::Input},
+        {kMeshingInterfaceId, HostInterface::Meshing},
     };
     std::lock_guard<std::mutex> guard(detail::HostMutex());
     const HostSimulator::State* host = detail::ActiveHost();

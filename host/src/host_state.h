@@ -8,8 +8,8 @@
 #include <map>
 #include <mutex>
 
-#include "core/host_display_records.h"
 #include "input_state.h"
+#include "veyrahost/boundary/display_records.h"
 #include "veyrahost/host_simulator.h"
 
 namespace veyrahost {

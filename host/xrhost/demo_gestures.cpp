@@ -4,13 +4,16 @@
 #include <cstring>
 
 #include "gestures/gesture_exports.h"
-#include "gestures/gesture_records.h"
 #include "plugin_export.h"
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
+#include "veyrahost/boundary/gesture_records.h"
 #include "veyrahost/host_input.h"
 
 namespace {
+
+using veyrahost::KeyPoseGestureEvent;
+using veyrahost::TouchpadGestureEvent;
 
 constexpr uint64_t kFrameNanoseconds = 16'666'667;  // 60 Hz
 constexpr uint32_t kFrames = 480;

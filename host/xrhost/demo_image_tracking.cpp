@@ -4,16 +4,23 @@
 #include <cstring>
 #include <vector>
 
-#include "imagetracking/guid128.h"
 #include "imagetracking/image_tracking_exports.h"
-#include "imagetracking/reference_image_record.h"
-#include "imagetracking/tracked_image_records.h"
 #include "perception/perception_exports.h"
 #include "plugin_export.h"
 #include "simdevice/control.h"
 #include "simdevice/image_tracking_control.h"
+#include "veyrahost/boundary/image_tracking_records.h"
 
 namespace {
+
+using veyrahost::Guid128;
+using veyrahost::ImageChanges;
+using veyrahost::kImageLimited;
+using veyrahost::kImageTracked;
+using veyrahost::LifecycleProvider;
+using veyrahost::ReferenceImageRecord;
+using veyrahost::TrackableId;
+using veyrahost::TrackedImage;
 
 constexpr uint64_t kInputHandle = 0x1D;
 constexpr uint64_t kFrameNanoseconds = 16'666'667;  // 60 Hz
@@ -23,7 +30,8 @@ uint64_t g_Start = 0;  // simulated time when the section starts
 
 struct ImageExports {
     decltype(&Veyra_ImageDatabase_Construct) constructDatabase;
-    decltype(&Veyra_ImageDatabase_AddImage) addImage;
+    uint8_t (*addImage)(void*, void*, const ReferenceImageRecord*, const void*, uint32_t, uint32_t,
+                        const char*);
     decltype(&Veyra_ImageDatabase_GetReferenceImageCount) imageCount;
     decltype(&Veyra_rco_release) release;
     decltype(&Veyra_ImageTracking_Construct) construct;
@@ -31,13 +39,14 @@ struct ImageExports {
     decltype(&Veyra_ImageTracking_TryCreateNativeTracker) createTracker;
     decltype(&Veyra_ImageTracking_SetDatabase) setDatabase;
     decltype(&Veyra_ImageTracking_TrySetMaximumNumberOfMovingImages) setMaxMoving;
-    decltype(&Veyra_ImageTracking_AcquireChanges) acquire;
-    decltype(&Veyra_ImageTracking_ReleaseChanges) releaseChanges;
+    ImageChanges* (*acquire)(void*, TrackedImage**, uint32_t*, TrackedImage**, uint32_t*,
+                             TrackableId**, uint32_t*, uint32_t*);
+    void (*releaseChanges)(ImageChanges*);
 };
 
 bool FindExports(const veyrahost::HostSimulator& host, ImageExports* e) {
     return FIND_PLUGIN_EXPORT(host, Veyra_ImageDatabase_Construct, &e->constructDatabase) &&
-           FIND_PLUGIN_EXPORT(host, Veyra_ImageDatabase_AddImage, &e->addImage) &&
+           FIND_PLUGIN_EXPORT_AS(host, Veyra_ImageDatabase_AddImage, &e->addImage) &&
            FIND_PLUGIN_EXPORT(host, Veyra_ImageDatabase_GetReferenceImageCount, &e->imageCount) &&
            FIND_PLUGIN_EXPORT(host, Veyra_rco_release, &e->release) &&
            FIND_PLUGIN_EXPORT(host, Veyra_ImageTracking_Construct, &e->construct) &&
@@ -47,8 +56,8 @@ bool FindExports(const veyrahost::HostSimulator& host, ImageExports* e) {
            FIND_PLUGIN_EXPORT(host, Veyra_ImageTracking_SetDatabase, &e->setDatabase) &&
            FIND_PLUGIN_EXPORT(host, Veyra_ImageTracking_TrySetMaximumNumberOfMovingImages,
                               &e->setMaxMoving) &&
-           FIND_PLUGIN_EXPORT(host, Veyra_ImageTracking_AcquireChanges, &e->acquire) &&
-           FIND_PLUGIN_EXPORT(host, Veyra_ImageTracking_ReleaseChanges, &e->releaseChanges);
+           FIND_PLUGIN_EXPORT_AS(host, Veyra_ImageTracking_AcquireChanges, &e->acquire) &&
+           FIND_PLUGIN_EXPORT_AS(host, Veyra_ImageTracking_ReleaseChanges, &e->releaseChanges);
 }
 
 // The input provider's update takes each frame's snapshot, in which the
@@ -225,7 +234,7 @@ void RunImageTrackingDemo(const veyrahost::HostSimulator& host, uint32_t frames)
     for (uint32_t i = 0; i < std::size(kImages); ++i) {
         const std::vector<uint8_t> pixels =
             Pixels(kImages[i].pattern, static_cast<uint8_t>(60 * i));
-        const ReferenceImageRecord record = RecordOf(i);
+        const veyrahost::ReferenceImageRecord record = RecordOf(i);
         const uint8_t added =
             e.addImage(database, provider, &record, pixels.data(), kSide, kSide, kImages[i].name);
         std::printf("  added %-6s %.2f x %.2f m: %u\n", kImages[i].name, record.size[0],

@@ -12,6 +12,11 @@
 
 namespace {
 
+using veyrahost::EyesValue;
+using veyrahost::kBonesPerHand;
+using veyrahost::kFeatureBone;
+using veyrahost::Vec2;
+
 constexpr uint64_t kFrameNanoseconds = 16'666'667;  // 60 Hz
 constexpr uint32_t kFrames = 240;
 

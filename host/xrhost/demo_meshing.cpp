@@ -11,6 +11,11 @@
 
 namespace {
 
+using veyrahost::kMeshTopologyTriangles;
+using veyrahost::LifecycleProvider;
+using veyrahost::MeshId;
+using veyrahost::MeshInfo;
+
 constexpr uint64_t kMeshingHandle = 0x3E;
 constexpr int kMaxPasses = 200;
 
@@ -19,7 +24,7 @@ struct MeshingExports {
     decltype(&Veyra_MeshingSetDensity) setDensity;
     decltype(&Veyra_MeshingSetBatchSize) setBatchSize;
     decltype(&Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers) registerHandlers;
-    decltype(&Veyra_MeshingAcquireConfidence) acquireConfidence;
+    const float* (*acquireConfidence)(const MeshId*, uint32_t*);
 };
 
 void OnStarted(uint64_t value) {
@@ -40,14 +45,14 @@ bool FindExports(const veyrahost::HostSimulator& host, MeshingExports* e) {
            FIND_PLUGIN_EXPORT(host, Veyra_MeshingSetBatchSize, &e->setBatchSize) &&
            FIND_PLUGIN_EXPORT(host, Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers,
                               &e->registerHandlers) &&
-           FIND_PLUGIN_EXPORT(host, Veyra_MeshingAcquireConfidence, &e->acquireConfidence);
+           FIND_PLUGIN_EXPORT_AS(host, Veyra_MeshingAcquireConfidence, &e->acquireConfidence);
 }
 
 }  // namespace
 
 void RunMeshingDemo(const veyrahost::HostSimulator& host, const std::string& plyPath) {
     std::printf("meshing:\n");
-    const LifecycleProvider* lifecycle = FindMeshingLifecycle(host);
+    const veyrahost::LifecycleProvider* lifecycle = FindMeshingLifecycle(host);
     MeshingExports exports{};
     if (lifecycle == nullptr || !FindExports(host, &exports)) {
         std::printf("  no meshing provider registered\n");
@@ -71,7 +76,7 @@ void RunMeshingDemo(const veyrahost::HostSimulator& host, const std::string& ply
     exports.setDensity(1.0f);  // re-creates the client in the first idle pass
 
     veyrahost::MeshingClient client(host);
-    std::map<MeshId, veyrahost::MeshOutput> received;
+    std::map<veyrahost::MeshId, veyrahost::MeshOutput> received;
     veyrahost::MeshInfoOutput infos;
     int passes = 0;
     size_t acquired = 0;
@@ -82,9 +87,9 @@ void RunMeshingDemo(const veyrahost::HostSimulator& host, const std::string& ply
             std::printf("  pass %d: GetMeshInfos failed\n", passes);
             continue;
         }
-        std::map<MeshId, veyrahost::MeshOutput> kept;
+        std::map<veyrahost::MeshId, veyrahost::MeshOutput> kept;
         size_t changed = 0;
-        for (const MeshInfo& info : infos.infos) {
+        for (const veyrahost::MeshInfo& info : infos.infos) {
             auto found = received.find(info.id);
             veyrahost::MeshOutput mesh =
                 found != received.end() ? found->second : veyrahost::MeshOutput{};
@@ -118,7 +123,7 @@ void RunMeshingDemo(const veyrahost::HostSimulator& host, const std::string& ply
     }
     if (!received.empty()) {
         uint32_t count = 0;
-        const MeshId first = received.begin()->first;
+        const veyrahost::MeshId first = received.begin()->first;
         const float* confidence = exports.acquireConfidence(&first, &count);
         std::printf("  confidence of the first block: %u values, first %.2f\n", count,
                     confidence != nullptr && count != 0 ? confidence[0] : 0.0f);

@@ -4,14 +4,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/host_interfaces.h"
 #include "perception/perception_exports.h"
-#include "platform/platform_types.h"
 #include "plugin_export.h"
 #include "simdevice/control.h"
 #include "simdevice/perception_control.h"
+#include "simdevice/vendor/conventions.h"
+#include "veyrahost/boundary/pose.h"
+#include "veyrahost/host_simulator.h"
 
 namespace {
+
+using simdevice::vendor::FrameUid;
+using veyrahost::LifecycleProvider;
+using veyrahost::Pose;
 
 constexpr uint64_t kInputHandle = 0x1D;
 constexpr uint64_t kFrameNanoseconds = 16'666'667;  // 60 Hz
@@ -26,7 +31,7 @@ struct InputCallbacksHead {
 struct PerceptionExports {
     decltype(&Veyra_RetainPerceptionStack) retain;
     decltype(&Veyra_ReleasePerceptionStack) release;
-    decltype(&Veyra_TryGetTaggedPose) tryGetTaggedPose;
+    uint8_t (*tryGetTaggedPose)(const FrameUid*, const char*, Pose*);
 };
 
 void PrintPerceptionState(const char* event) {
@@ -96,7 +101,7 @@ void RunPerceptionDemo(const veyrahost::HostSimulator& host, uint32_t frames) {
     PerceptionExports exports{};
     if (!FIND_PLUGIN_EXPORT(host, Veyra_RetainPerceptionStack, &exports.retain) ||
         !FIND_PLUGIN_EXPORT(host, Veyra_ReleasePerceptionStack, &exports.release) ||
-        !FIND_PLUGIN_EXPORT(host, Veyra_TryGetTaggedPose, &exports.tryGetTaggedPose)) {
+        !FIND_PLUGIN_EXPORT_AS(host, Veyra_TryGetTaggedPose, &exports.tryGetTaggedPose)) {
         std::printf("  perception exports missing\n");
         return;
     }
@@ -106,7 +111,7 @@ void RunPerceptionDemo(const veyrahost::HostSimulator& host, uint32_t frames) {
 
     // The engine's part: start the input provider, whose update takes the
     // snapshot of each frame.
-    const LifecycleProvider* lifecycle = FindInputLifecycle(host);
+    const veyrahost::LifecycleProvider* lifecycle = FindInputLifecycle(host);
     const InputCallbacksHead* input = nullptr;
     bool started = false;
     if (lifecycle != nullptr && lifecycle->Initialize(kInputHandle, lifecycle->userData) == 0) {

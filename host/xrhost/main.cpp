@@ -13,6 +13,7 @@
 #include "plugin_export.h"
 #include "simdevice/control.h"
 #include "vendor_report.h"
+#include "version.h"
 #include "veyrahost/host_simulator.h"
 
 namespace {
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.pluginPath.empty()) options.pluginPath = veyrahost::DefaultPluginPath();
+    if (options.printVersion) return PrintVersion(options.pluginPath);
 
     sim_reset();
     sim_set_remote_configured(options.remoteConfigured ? 1 : 0);

@@ -15,7 +15,8 @@ const char* const kXrHostUsage =
     "  --remote-configured  the simulated remote server counts as configured\n"
     "  --mesh-ply PATH      where to write the room mesh (default room_mesh.ply)\n"
     "  --display-png PREFIX the display's last frame layers as PREFIX0.png, PREFIX1.png\n"
-    "                       (default display_layer)\n";
+    "                       (default display_layer)\n"
+    "  --version            print xrhost's version and the plug-in's version record\n";
 
 namespace {
 
@@ -84,6 +85,8 @@ bool ParseOptions(int argc, char** argv, XrHostOptions* options, bool* help, std
             options->host.trace = false;
         } else if (option == "--quiet") {
             options->printTrace = false;
+        } else if (option == "--version") {
+            options->printVersion = true;
         } else if (option == "--remote-configured") {
             options->remoteConfigured = true;
         } else {

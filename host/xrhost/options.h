@@ -11,6 +11,7 @@ struct XrHostOptions {
     uint32_t frames = 0;     // frames to drive once the demo runs frames
     bool printTrace = true;  // echo trace lines as they arrive
     bool remoteConfigured = false;
+    bool printVersion = false;                 // --version: print the versions and stop
     std::string meshPly = "room_mesh.ply";     // where the meshing section writes the room
     std::string displayPng = "display_layer";  // + "0.png", "1.png": the display's last frame
     veyrahost::HostConfig host;                // interfaces offered, renderer id

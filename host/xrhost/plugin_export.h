@@ -3,6 +3,7 @@
 // fails to compile here.
 #pragma once
 
+#include "veyrahost/boundary/signature.h"
 #include "veyrahost/host_simulator.h"
 
 template <typename Function>
@@ -14,3 +15,15 @@ bool FindPluginExport(const veyrahost::HostSimulator& host, const char* name, Fu
 // Sets `*out` to the export `name`; false, with `*out` null, when the plug-in
 // does not export it.
 #define FIND_PLUGIN_EXPORT(host, name, out) FindPluginExport<decltype(&name)>(host, #name, out)
+
+// The same for `*out` of xrhost's own signature over the host's records,
+// which must agree with the export's declaration across the boundary: what
+// xrhost reads from those records is then read by the second definition.
+template <typename Declared, typename Signature>
+bool FindPluginExportAs(const veyrahost::HostSimulator& host, const char* name, Signature** out) {
+    static_assert(veyrahost::kAlikeAcrossBoundary<Signature, Declared>,
+                  "the export is declared otherwise");
+    return FindPluginExport(host, name, out);
+}
+
+#define FIND_PLUGIN_EXPORT_AS(host, name, out) FindPluginExportAs<decltype(name)>(host, #name, out)

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "platform/api_tables.h"
 #include "simdevice/control.h"
+#include "simdevice/vendor/functions.h"
 #include "veyrahost/library.h"
 
 namespace {
@@ -35,14 +35,14 @@ std::vector<VendorLibraryFile> VendorLibraryFiles() {
 std::vector<ApiTableCalls> ApiTableCallCounts() {
     std::vector<ApiTableCalls> rows;
 #define XRHOST_COUNT_FUNCTION(name, result, params) CountFunction(row, #name);
-#define XRHOST_COUNT_TABLE(Table, library, LIST)     \
-    {                                                \
-        ApiTableCalls row{#Table, library, 0, 0, 0}; \
-        LIST(XRHOST_COUNT_FUNCTION)                  \
-        rows.push_back(row);                         \
+#define XRHOST_COUNT_FAMILY(family, library, LIST)    \
+    {                                                 \
+        ApiTableCalls row{#family, library, 0, 0, 0}; \
+        LIST(XRHOST_COUNT_FUNCTION)                   \
+        rows.push_back(row);                          \
     }
-    VEYRA_API_TABLES(XRHOST_COUNT_TABLE)
-#undef XRHOST_COUNT_TABLE
+    SIMDEVICE_VENDOR_FAMILIES(XRHOST_COUNT_FAMILY)
+#undef XRHOST_COUNT_FAMILY
 #undef XRHOST_COUNT_FUNCTION
     return rows;
 }

@@ -11,12 +11,13 @@
 
 #include "device.h"
 #include "frames.h"
-#include "input/controller_records.h"
+#include "handles.h"
 #include "input_service.h"
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
 #include "simdevice/input_hooks.h"
 #include "simdevice/vendor_hooks.h"
+#include "vendor_records.h"
 
 namespace {
 
@@ -145,6 +146,7 @@ extern "C" uint32_t simdevice_controller_destroy(uint64_t tracker) {
     const sim::DeviceLock lock = sim::LockDevice();
     Controllers& controllers = g_Controllers.Get(lock);
     if (controllers.trackers.erase(tracker) == 0) return kPlatformInvalidParam;
+    sim::ReleaseHandle(lock, tracker);
     if (controllers.trackers.empty()) {
         for (uint32_t h = 0; h < 2; ++h) {
             for (uint32_t s = 0; s < kControllerStreamCount; ++s)

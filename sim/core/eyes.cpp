@@ -7,11 +7,12 @@
 
 #include "device.h"
 #include "frames.h"
-#include "input/eye_tracking_records.h"
+#include "handles.h"
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
 #include "simdevice/input_hooks.h"
 #include "simdevice/vendor_hooks.h"
+#include "vendor_records.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ extern "C" uint32_t simdevice_eye_destroy(uint64_t tracker) {
     const sim::DeviceLock lock = sim::LockDevice();
     EyeSim& eyes = g_Eyes.Get(lock);
     if (eyes.trackers.erase(tracker) == 0) return kPlatformInvalidParam;
+    sim::ReleaseHandle(lock, tracker);
     if (eyes.trackers.empty()) {
         for (uint32_t which = 0; which < 3; ++which) sim::RemoveFrame(lock, EyeFrame(which));
     }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "device.h"
-#include "platform/platform_types.h"
+#include "vendor_records.h"
 
 namespace sim {
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "graphics_device.h"
+#include "handles.h"
 #include "simdevice/control.h"
 #include "simdevice/vendor_hooks.h"
 
@@ -49,6 +50,7 @@ extern "C" uint8_t simdevice_graphics_remove_client(uint64_t handle,
     *gl = found->second.gl ? 1 : 0;
     graphics.clients.erase(found);
     ++graphics.stats.clientsDestroyed;
+    sim::ReleaseHandle(lock, handle);
     return 1;
 }
 

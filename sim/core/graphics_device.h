@@ -9,9 +9,9 @@
 #include <map>
 
 #include "device.h"
-#include "display/graphics_records.h"
 #include "simdevice/graphics_control.h"
 #include "simdevice/graphics_hooks.h"
+#include "vendor_records.h"
 
 namespace sim {
 

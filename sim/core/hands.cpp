@@ -10,11 +10,12 @@
 
 #include "device.h"
 #include "frames.h"
-#include "input/hand_tracking_records.h"
+#include "handles.h"
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
 #include "simdevice/input_hooks.h"
 #include "simdevice/vendor_hooks.h"
+#include "vendor_records.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ extern "C" uint32_t simdevice_hand_destroy(uint64_t tracker) {
     const sim::DeviceLock lock = sim::LockDevice();
     HandSim& hands = g_Hands.Get(lock);
     if (hands.trackers.erase(tracker) == 0) return kPlatformInvalidParam;
+    sim::ReleaseHandle(lock, tracker);
     if (hands.trackers.empty()) {
         for (uint32_t hand = 0; hand < 2; ++hand) {
             for (uint32_t point = 0; point < kKeyPointCount; ++point) {

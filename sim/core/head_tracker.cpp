@@ -5,6 +5,7 @@
 
 #include "device.h"
 #include "frames.h"
+#include "handles.h"
 #include "simdevice/perception_control.h"
 #include "simdevice/perception_hooks.h"
 #include "simdevice/vendor_hooks.h"
@@ -33,7 +34,9 @@ extern "C" uint32_t simdevice_head_tracker_create(uint64_t* out) {
 
 extern "C" uint32_t simdevice_head_tracker_destroy(uint64_t tracker) {
     const sim::DeviceLock lock = sim::LockDevice();
-    return g_Head.Get(lock).trackers.erase(tracker) == 1 ? kPlatformOk : kPlatformInvalidParam;
+    if (g_Head.Get(lock).trackers.erase(tracker) == 0) return kPlatformInvalidParam;
+    sim::ReleaseHandle(lock, tracker);
+    return kPlatformOk;
 }
 
 extern "C" uint32_t simdevice_head_tracker_frame(uint64_t tracker, uint64_t* first,

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "device.h"
-#include "imagetracking/image_tracker_records.h"
-#include "platform/platform_types.h"
+#include "vendor_records.h"
 
 namespace sim {
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "frames.h"
+#include "handles.h"
 #include "image_tracking_state.h"
 #include "simdevice/control.h"
 #include "simdevice/image_tracking_control.h"
@@ -104,8 +105,10 @@ extern "C" uint32_t simdevice_image_tracker_destroy(uint64_t tracker) {
             continue;
         }
         sim::RemoveFrame(lock, it->second.frame);
+        sim::ReleaseHandle(lock, it->first);
         it = state.targets.erase(it);
     }
+    sim::ReleaseHandle(lock, tracker);
     return kPlatformOk;
 }
 
@@ -161,6 +164,7 @@ extern "C" uint32_t simdevice_image_tracker_remove_target(uint64_t tracker, uint
     if (found == nullptr) return kPlatformInvalidParam;
     sim::RemoveFrame(lock, found->frame);
     state.targets.erase(target);
+    sim::ReleaseHandle(lock, target);
     return kPlatformOk;
 }
 

@@ -9,6 +9,7 @@
 // mutex (g_Services.mutex, Service::mutex), never held with the device
 // mutex and never held while a callback runs.
 #include "input_service.h"
+#include "handles.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -19,11 +20,11 @@
 #include <thread>
 #include <vector>
 
-#include "input/controller_records.h"
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
 #include "simdevice/input_hooks.h"
 #include "simdevice/vendor_hooks.h"
+#include "vendor_records.h"
 
 namespace sim {
 
@@ -167,6 +168,7 @@ extern "C" uint32_t simdevice_input_destroy(uint64_t input) {
         g_Services.services.erase(found);
     }
     service->Stop();
+    sim::ReleaseHandle(input);
     return kPlatformOk;
 }
 

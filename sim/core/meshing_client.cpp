@@ -1,10 +1,11 @@
 // The simulated meshing functions: clients, requests and their results.
 #include <cstring>
 
+#include "handles.h"
 #include "meshing_state.h"
-#include "platform/platform_types.h"
 #include "simdevice/meshing_hooks.h"
 #include "simdevice/vendor_hooks.h"
+#include "vendor_records.h"
 
 namespace sim {
 
@@ -77,8 +78,14 @@ extern "C" uint32_t simdevice_meshing_destroy_client(uint64_t* client) {
     Meshing& m = sim::MeshingState(lock);
     if (m.clients.erase(*client) == 0) return kPlatformInvalidParam;
     for (auto it = m.requests.begin(); it != m.requests.end();) {
-        it = it->second.client == *client ? m.requests.erase(it) : std::next(it);
+        if (it->second.client != *client) {
+            ++it;
+            continue;
+        }
+        sim::ReleaseHandle(lock, it->first);
+        it = m.requests.erase(it);
     }
+    sim::ReleaseHandle(lock, *client);
     *client = kInvalidPlatformHandle;
     return kPlatformOk;
 }
@@ -161,5 +168,6 @@ extern "C" uint32_t simdevice_meshing_free_resource(uint64_t client, const uint6
     auto found = m.requests.find(*handle);
     if (found == m.requests.end() || found->second.client != client) return kPlatformInvalidParam;
     m.requests.erase(found);
+    sim::ReleaseHandle(lock, *handle);
     return kPlatformOk;
 }

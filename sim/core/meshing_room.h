@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "meshing/meshing_vendor_records.h"
+#include "vendor_records.h"
 
 namespace sim {
 

@@ -3,6 +3,8 @@
 // into the entry's failure result.
 #pragma once
 
+namespace veyra {
+
 template <typename Result, typename Body>
 Result Guarded(Result onFailure, Body&& body) noexcept {
     try {
@@ -18,3 +20,5 @@ void Guarded(Body&& body) noexcept {
         body();
     } catch (...) {}
 }
+
+}  // namespace veyra

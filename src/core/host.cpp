@@ -1,5 +1,7 @@
 #include "core/host.h"
 
+namespace veyra {
+
 namespace {
 
 HostInterfaces* g_HostRegistry = nullptr;
@@ -22,3 +24,5 @@ void SetHostInterfaces(HostInterfaces* registry, HostGraphics* graphics, HostTra
     g_HostGraphics = graphics;
     g_HostTrace = trace;
 }
+
+}  // namespace veyra

@@ -10,6 +10,8 @@
 
 #include "core/host_interfaces.h"
 
+namespace veyra {
+
 // Log levels of the host trace.
 enum LogLevel : int32_t {
     kLogError = 0,
@@ -36,3 +38,5 @@ void Log(int32_t level, const char* format, Args... args) {
     HostTrace* trace = GetHostTrace();
     if (trace != nullptr && trace->Trace != nullptr) trace->Trace(level, format, args...);
 }
+
+}  // namespace veyra

@@ -26,6 +26,8 @@
 #include <mutex>
 #include <utility>
 
+namespace veyra {
+
 template <typename Provider, typename Record>
 class PublishedProvider {
 public:
@@ -84,3 +86,5 @@ private:
         std::shared_ptr<Provider> m_Provider;
     };
 };
+
+}  // namespace veyra

@@ -11,11 +11,13 @@
 #include <memory>
 #include <mutex>
 
+namespace veyra {
+
 template <typename T>
 class WeakCache {
 public:
     // The live instance, or empty.
-    std::shared_ptr<T> Lock() const {
+    std::shared_ptr<T> Find() const {
         std::lock_guard<std::mutex> guard(m_Mutex);
         return m_Object.lock();
     }
@@ -24,7 +26,7 @@ public:
     // possibly empty). Only a non-empty result is cached; an empty one leaves
     // the cache as it was.
     template <typename Create>
-    std::shared_ptr<T> LockOrCreate(Create&& create) {
+    std::shared_ptr<T> FindOrCreate(Create&& create) {
         std::lock_guard<std::mutex> guard(m_Mutex);
         if (std::shared_ptr<T> live = m_Object.lock()) return live;
         std::shared_ptr<T> created = create();
@@ -36,3 +38,5 @@ private:
     mutable std::mutex m_Mutex;
     std::weak_ptr<T> m_Object;
 };
+
+}  // namespace veyra

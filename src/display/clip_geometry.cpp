@@ -5,6 +5,8 @@
 
 #include "display/render_parameter_store.h"
 
+namespace veyra::display {
+
 namespace {
 
 // 1e-6 as the f32 0x358637BD.
@@ -30,3 +32,5 @@ void SetDepthTerms(HostProjection& projection, ClipPlanes planes) {
     m[14] = 2.0f * f * n / (n - f);
     m[15] = 0.0f;
 }
+
+}  // namespace veyra::display

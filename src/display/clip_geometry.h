@@ -4,6 +4,8 @@
 
 #include "core/host_display_records.h"
 
+namespace veyra::display {
+
 struct ClipPlanes {
     float nearClip;
     float farClip;
@@ -16,3 +18,5 @@ ClipPlanes ResolveClipPlanes(const FrameHints& hints, float minNearClip, float m
 
 // Rewrites m[10], m[11], m[14] and m[15] (column-major) for `planes`.
 void SetDepthTerms(HostProjection& projection, ClipPlanes planes);
+
+}  // namespace veyra::display

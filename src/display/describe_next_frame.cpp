@@ -1,53 +1,26 @@
 // The display provider's frame description for the host: clip planes into
 // the render parameters, a vendor frame, eye poses, the culling pass and the
 // host's render passes.
-#include <cmath>
-
 #include "core/host.h"
-#include "display/clip_geometry.h"
 #include "display/display_exports.h"
 #include "display/display_provider.h"
 #include "display/graphics_frame_cycle.h"
-#include "perception/head_tracking_data_source.h"
+#include "perception/eye_pose_store.h"
 #include "perception/pose_math.h"
 
-namespace {
-
-// Culling pass 0: view 0 carried through the centre eye and expressed
-// relative to it again, view 0's projection with this frame's depth terms,
-// and the eyes' separation along x.
-void FillCullingPass(DisplayState& state, ClipPlanes planes, CullingPass& culling) {
-    Pose center{};
-    if (state.m_HeadTracking && QueryEyePose(state.m_HeadTracking, kCenterEye, &center)) {
-        const Quatf c = RotationOf(center);
-        const Vec3f cp = PositionOf(center);
-        const ClipView& view = state.m_Views[kCombinedView];
-        const Vec3f r = Rotate(c, PositionOf(view.pose));
-        const Vec3f wp{cp.x + r.x, cp.y + r.y, cp.z + r.z};
-        const Quatf wq = Multiply(RotationOf(view.pose), c);
-        const Quatf ci = Conjugate(c);
-        culling.pose =
-            MakePose(Rotate(ci, Vec3f{wp.x - cp.x, wp.y - cp.y, wp.z - cp.z}), Multiply(ci, wq));
-    }
-    SetDepthTerms(state.m_Views[kCombinedView].projection, planes);
-    culling.projection = state.m_Views[kCombinedView].projection;
-    culling.separation = std::fabs(state.m_Views[kEye1View].pose.position[0] -
-                                   state.m_Views[kEye0View].pose.position[0]);
-}
-
-}  // namespace
+namespace veyra::display {
 
 int32_t DisplayProvider::DescribeNextFrame(const FrameHints& hints, NextFrameDesc& next) {
     if (!m_State) return 1;
     DisplayState& state = *m_State;
 
     // What the host changed: the rendering mode, the surface scale.
-    if (hints.changes & kSinglePassChanged) state.m_SinglePass = hints.singlePass != 0;
+    if (hints.changes & kSinglePassChanged) state.SetSinglePass(hints.singlePass != 0);
     if (hints.changes & kRectangleChanged) {
         Veyra_RenderingSetParameter("SurfaceScale", hints.rectangle[2]);
     }
     // The clip planes in force, written back for the scripting layer.
-    const ClipPlanes planes = ResolveClipPlanes(hints, state.m_MinNearClip, state.m_MaxFarClip);
+    const ClipPlanes planes = state.ClipPlanesFor(hints);
     Veyra_RenderingSetParameter("FarClipDistance", planes.farClip);
     Veyra_RenderingSetParameter("NearClipDistance", planes.nearClip);
     // No frame, nothing to render this time; not an error.
@@ -56,18 +29,23 @@ int32_t DisplayProvider::DescribeNextFrame(const FrameHints& hints, NextFrameDes
         next.renderPassCount = 0;
         return 0;
     }
-    // How the frame's eyes are finished, and the eye poses it was begun with.
-    m_Frame.m_PassMode = state.m_SinglePass ? kPassModeSignalOnly : kPassModeBlit;
+    // How the frame's eyes are finished, and the eye poses it was begun with:
+    // stored in the head tracking source and read back from it once for the
+    // culling pass and every render parameter.
+    const bool singlePass = state.SinglePass();
+    m_Frame.SetPassMode(singlePass ? kPassModeSignalOnly : kPassModeBlit);
     const Pose pose1 = graphics::EyePose(m_Frame, 1);
     const Pose pose0 = graphics::EyePose(m_Frame, 0);
-    SetEyePoses(state.m_HeadTracking, pose0, pose1);
-    FillCullingPass(state, planes, next.cullingPasses[0]);
+    state.StoreEyePoses(pose0, pose1);
+    perception::EyePoses stored;
+    const perception::EyePoses* poses = state.LoadEyePoses(&stored) ? &stored : nullptr;
+    state.FillCullingPass(poses, planes, next.cullingPasses[0]);
     // One pass drawing both eyes as slices, or one pass per eye.
-    next.renderPassCount = state.m_SinglePass ? 1 : 2;
+    next.renderPassCount = singlePass ? 1 : 2;
     for (uint32_t p = 0; p < next.renderPassCount; ++p) {
         RenderPass& pass = next.renderPasses[p];
         pass.cullingPassIndex = 0;
-        pass.paramsCount = state.m_SinglePass ? graphics::CameraCount(m_Frame) : 1;
+        pass.paramsCount = singlePass ? graphics::CameraCount(m_Frame) : 1;
         graphics::PassTextureId(m_Frame, p, &pass.textureId);
         for (uint32_t j = 0; j < pass.paramsCount; ++j) {
             const uint32_t eye = p + j;
@@ -76,15 +54,16 @@ int32_t DisplayProvider::DescribeNextFrame(const FrameHints& hints, NextFrameDes
                 return 1;
             }
             RenderParams& params = pass.params[j];
-            if (state.m_HeadTracking) {
-                QueryEyePose(state.m_HeadTracking,
-                             eye == 0 ? kEye0RelativeToCenter : kEye1RelativeToCenter,
-                             &params.pose);
+            if (poses != nullptr) {
+                params.pose =
+                    perception::RelativePose(eye == 0 ? poses->eye0 : poses->eye1, poses->center);
             }
-            params.textureArraySlice = state.m_SinglePass ? eye : 0;
+            params.textureArraySlice = singlePass ? eye : 0;
             for (int i = 0; i < 4; ++i) params.rectangle[i] = hints.rectangle[i];
             params.projection = graphics::EyeProjection(m_Frame, eye);
         }
     }
     return 0;
 }
+
+}  // namespace veyra::display

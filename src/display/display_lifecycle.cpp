@@ -9,7 +9,7 @@
 #include "display/graphics_thread_callbacks.h"
 #include "perception/head_tracking_data_source.h"
 
-namespace display {
+namespace veyra::display {
 
 int32_t Initialize(uint64_t handle, void* userData) {
     return Guarded<int32_t>(1, [&] {
@@ -17,8 +17,8 @@ int32_t Initialize(uint64_t handle, void* userData) {
         std::shared_ptr<DisplayState> state = AcquireDisplayState();
         if (!g_DisplayProvider.IsPublished()) {
             auto provider = std::make_shared<DisplayProvider>(hostDisplay, state, handle);
-            state->m_HeadTracking = AcquireHeadTrackingDataSource();
-            state->m_SinglePass = true;
+            state->UseHeadTracking(perception::AcquireHeadTrackingDataSource());
+            state->SetSinglePass(true);
             g_DisplayProvider.Publish(std::move(provider));
         }
         if (hostDisplay != nullptr && hostDisplay->RegisterGraphicsThreadProvider != nullptr) {
@@ -39,4 +39,4 @@ void Shutdown(uint64_t, void*) {
     Guarded([] { g_DisplayProvider.Retire(); });
 }
 
-}  // namespace display
+}  // namespace veyra::display

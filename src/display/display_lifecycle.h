@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-namespace display {
+namespace veyra::display {
 
 int32_t Initialize(uint64_t handle, void* userData);
 int32_t Start(uint64_t handle, void* userData);
 void Stop(uint64_t handle, void* userData);
 void Shutdown(uint64_t handle, void* userData);
 
-}  // namespace display
+}  // namespace veyra::display

@@ -16,7 +16,8 @@
 #include "display/graphics_client.h"
 
 struct HostDisplay;
-struct ClipExtents;
+
+namespace veyra::display {
 
 class DisplayProvider {
 public:
@@ -27,6 +28,12 @@ public:
     DisplayProvider(const DisplayProvider&) = delete;
     DisplayProvider& operator=(const DisplayProvider&) = delete;
 
+    // The work of the host's StartOnGraphicsThread (graphics_client_start.cpp):
+    // the start record filled, the vendor client created and linked to the
+    // host, the device's clip limits, the host textures, the clip-extent
+    // views and the timing hint. 0 once all of it is done, else 1 at the first
+    // failure.
+    int32_t StartGraphicsClient(GraphicsThreadStartRecord* record);
     // The work of the host's PrepareNextFrame (describe_next_frame.cpp): the
     // clip planes in force written back to the render parameters, a vendor
     // frame, the eye poses, the culling pass and the render passes the host
@@ -42,14 +49,24 @@ public:
     // client released when it holds a vendor client.
     void ReleaseClient();
 
+    // For tests and benchmarks: the client, and the state (may be empty).
+    GraphicsClient& Client() { return m_Client; }
+    DisplayState* State() const { return m_State.get(); }
+
+private:
+    // The steps of StartGraphicsClient, in order (graphics_client_start.cpp).
+    bool TryCreateClient();
+    bool TryLoadRenderTargets(RenderTargetsInfo& info);
+    bool TrySetupRenderTextures(const RenderTargetsInfo& targets);
+    bool TryLoadClipExtentViews();
+    bool TrySetInitialTimingHint();
+
     HostDisplay* m_HostDisplay;
-    std::shared_ptr<GraphicsApi> m_GraphicsApi;
+    std::shared_ptr<platform::GraphicsApi> m_GraphicsApi;
     GraphicsClient m_Client;
     GraphicsFrame m_Frame;
     std::shared_ptr<DisplayState> m_State;
     uint64_t m_SubsystemHandle;
 };
 
-// The three views from the vendor's clip extents, with the depth terms of
-// the device's clip limits; always 0.
-int32_t LoadClipExtentViews(DisplayProvider& provider, const ClipExtents& extents);
+}  // namespace veyra::display

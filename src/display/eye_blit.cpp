@@ -2,7 +2,7 @@
 #include "core/host.h"
 #include "display/graphics_frame_cycle.h"
 
-namespace graphics {
+namespace veyra::display::graphics {
 
 bool BlitEye(GraphicsClient& client, GraphicsFrame& frame, uint32_t eye) {
     // A blitter made without a GL context refuses at once; EndEye reports it.
@@ -25,4 +25,4 @@ bool BlitEye(GraphicsClient& client, GraphicsFrame& frame, uint32_t eye) {
                                   desc.height);
 }
 
-}  // namespace graphics
+}  // namespace veyra::display::graphics

@@ -3,8 +3,10 @@
 #include "core/host.h"
 #include "platform/os.h"
 
+namespace veyra::display {
+
 void* LoadGLFunction(const char* name) {
-    return LoadGLFunction(name, os::GLProcAddress, os::GLLibrarySymbol);
+    return LoadGLFunction(name, platform::os::GLProcAddress, platform::os::GLLibrarySymbol);
 }
 
 void* LoadGLFunction(const char* name, void* (*procAddress)(const char*),
@@ -16,30 +18,31 @@ void* LoadGLFunction(const char* name, void* (*procAddress)(const char*),
 namespace {
 
 template <typename Fn>
-void Load(Fn& entry, EyeBlitter::GLLoader load, const char* name) {
+void LoadEntry(Fn& entry, EyeBlitter::GLLoader load, const char* name) {
     entry = reinterpret_cast<Fn>(load(name));
 }
 
 }  // namespace
 
-EyeBlitter::EyeBlitter() : EyeBlitter(os::CurrentGLContext(), LoadGLFunction) {}
+EyeBlitter::EyeBlitter() : EyeBlitter(platform::os::CurrentGLContext(), LoadGLFunction) {}
 
 EyeBlitter::EyeBlitter(void* context, GLLoader load, ContextQuery current)
-    : m_Context(context), m_CurrentContext(current != nullptr ? current : os::CurrentGLContext) {
+    : m_Context(context),
+      m_CurrentContext(current != nullptr ? current : platform::os::CurrentGLContext) {
     if (m_Context == nullptr) {
         Log(kLogWarning, "[ML] no current GL context: eye texture blits are disabled\n");
         return;
     }
-    Load(m_BindFramebuffer, load, "glBindFramebuffer");
-    Load(m_BindTexture, load, "glBindTexture");
-    Load(m_BlitFramebuffer, load, "glBlitFramebuffer");
-    Load(m_CheckFramebufferStatus, load, "glCheckFramebufferStatus");
-    Load(m_DeleteFramebuffers, load, "glDeleteFramebuffers");
-    Load(m_FramebufferTexture, load, "glFramebufferTexture");
-    Load(m_FramebufferTextureLayer, load, "glFramebufferTextureLayer");
-    Load(m_GenFramebuffers, load, "glGenFramebuffers");
-    Load(m_GetTexLevelParameterfv, load, "glGetTexLevelParamaeterfv");  // misspelt on purpose
-    Load(m_GetTexLevelParameteriv, load, "glGetTexLevelParameteriv");
+    LoadEntry(m_BindFramebuffer, load, "glBindFramebuffer");
+    LoadEntry(m_BindTexture, load, "glBindTexture");
+    LoadEntry(m_BlitFramebuffer, load, "glBlitFramebuffer");
+    LoadEntry(m_CheckFramebufferStatus, load, "glCheckFramebufferStatus");
+    LoadEntry(m_DeleteFramebuffers, load, "glDeleteFramebuffers");
+    LoadEntry(m_FramebufferTexture, load, "glFramebufferTexture");
+    LoadEntry(m_FramebufferTextureLayer, load, "glFramebufferTextureLayer");
+    LoadEntry(m_GenFramebuffers, load, "glGenFramebuffers");
+    LoadEntry(m_GetTexLevelParameterfv, load, "glGetTexLevelParamaeterfv");  // misspelt on purpose
+    LoadEntry(m_GetTexLevelParameteriv, load, "glGetTexLevelParameteriv");
     if (m_GenFramebuffers == nullptr) return;
     m_GenFramebuffers(1, &m_ReadFramebuffer);
     m_GenFramebuffers(1, &m_DrawFramebuffer);
@@ -104,3 +107,5 @@ bool EyeBlitter::CheckFramebuffer(uint32_t target) {
     }
     return false;
 }
+
+}  // namespace veyra::display

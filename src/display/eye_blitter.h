@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace veyra::display {
+
 // GL constants of the blit.
 inline constexpr uint32_t kGLReadFramebuffer = 0x8CA8;
 inline constexpr uint32_t kGLDrawFramebuffer = 0x8CA9;
@@ -85,3 +87,5 @@ private:
     ContextQuery m_CurrentContext = nullptr;
     bool m_Generated = false;
 };
+
+}  // namespace veyra::display

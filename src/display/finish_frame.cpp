@@ -3,6 +3,8 @@
 #include "display/display_provider.h"
 #include "display/graphics_frame_cycle.h"
 
+namespace veyra::display {
+
 int32_t DisplayProvider::FinishFrame() {
     if (!m_Frame.Valid()) return 0;
     // The count is read again after each eye; a failed eye does not stop
@@ -13,3 +15,5 @@ int32_t DisplayProvider::FinishFrame() {
     }
     return graphics::EndFrame(m_Client, m_Frame) ? 0 : 1;
 }
+
+}  // namespace veyra::display

@@ -3,6 +3,8 @@
 #include "display/display_exports.h"
 #include "display/render_parameter_store.h"
 
+namespace veyra::display {
+
 namespace {
 
 // Starting values; they stand only where a name is missing from the table.
@@ -35,3 +37,5 @@ const FrameParameters* BuildFrameParameters() {
     record.protectedSurface = IsFlagSet(protectedSurface) ? 1 : 0;
     return &record;
 }
+
+}  // namespace veyra::display

@@ -7,7 +7,11 @@
 
 #include "display/graphics_records.h"
 
+namespace veyra::display {
+
 // Reads the clip, focus, stabilisation and surface-scale parameters into the
 // record, clamps near to "MinNearClipDistance" and writes the clamped near
 // back. The record stays valid until the calling thread's next call.
 const FrameParameters* BuildFrameParameters();
+
+}  // namespace veyra::display

@@ -4,6 +4,8 @@
 #include "core/host.h"
 #include "display/render_parameter_store.h"
 
+namespace veyra::display {
+
 namespace graphics {
 
 bool IsOpenGLRenderer(uint32_t renderer) {
@@ -30,7 +32,7 @@ GraphicsClientOptions ClientOptionsFromDepthPrecision() {
 
 bool CreateGraphicsClient(uint32_t renderer, const GraphicsClientOptions* options,
                           GraphicsClient& client) {
-    std::shared_ptr<GraphicsApi> api = AcquireGraphicsApi();
+    std::shared_ptr<platform::GraphicsApi> api = platform::AcquireGraphicsApi();
     if (!IsOpenGLRenderer(renderer)) return false;
 
     // The vendor takes no GL context of ours: always the invalid handle.
@@ -44,11 +46,7 @@ bool CreateGraphicsClient(uint32_t renderer, const GraphicsClientOptions* option
     ReleaseGraphicsClient(client);
     client.m_Api.reset();
     client.m_Handle = kInvalidPlatformHandle;
-    client.m_Textures.m_EyeTextureIds[0] = 0;
-    client.m_Textures.m_EyeTextureIds[1] = 0;
-    client.m_Textures.m_BufferTextures.clear();
-    client.m_Textures.m_SubsystemHandle = 0;
-    client.m_Textures.m_Ready = false;
+    client.m_Textures.Forget();
     if (result != kPlatformOk) return false;
 
     client.m_Blitter = std::make_unique<EyeBlitter>();
@@ -72,6 +70,39 @@ void ReleaseGraphicsClient(GraphicsClient& client) {
 
 GraphicsClient::~GraphicsClient() { graphics::ReleaseGraphicsClient(*this); }
 
+void GraphicsClient::LinkHost(uint64_t subsystemHandle, HostDisplay* hostDisplay) {
+    m_HostLink = std::make_unique<HostLink>(HostLink{subsystemHandle, hostDisplay});
+}
+
+bool GraphicsClient::TryGetRenderTargets(RenderTargetsInfo* info) const {
+    return m_Api->MLGraphicsGetRenderTargets(m_Handle, info) == kPlatformOk;
+}
+
+bool GraphicsClient::TryGetClipExtents(ClipExtents* extents) const {
+    const ClipExtentsParams params{1};
+    return m_Api->MLGraphicsGetClipExtentsEx(m_Handle, &params, extents) == kPlatformOk;
+}
+
+bool GraphicsClient::TryGetLegacyClipExtents(LegacyClipExtents* extents) const {
+    return m_Api->MLGraphicsGetClipExtents(m_Handle, extents) == kPlatformOk;
+}
+
+bool GraphicsClient::TryGetPerformanceInfo(PerformanceInfo* info) const {
+    return m_Api->MLGraphicsGetClientPerformanceInfo(m_Handle, info) == kPlatformOk;
+}
+
+bool GraphicsClient::TrySetFrameTimingHint(uint32_t hint) const {
+    return m_Api->MLGraphicsSetFrameTimingHint(m_Handle, hint) == kPlatformOk;
+}
+
+void RenderTextureSet::Forget() {
+    m_EyeTextureIds[0] = 0;
+    m_EyeTextureIds[1] = 0;
+    m_BufferTextures.clear();
+    m_SubsystemHandle = 0;
+    m_Ready = false;
+}
+
 void GraphicsFrame::Clear() {
     m_Owner = nullptr;
     const uint32_t version = m_Info.version;
@@ -79,3 +110,5 @@ void GraphicsFrame::Clear() {
     m_Info.version = version;
     m_Info.frame = kInvalidPlatformHandle;
 }
+
+}  // namespace veyra::display

@@ -1,5 +1,7 @@
 // The vendor graphics client with the host textures registered for it, and
-// the frame it has begun.
+// the frame it has begun: the records the graphics operations work on
+// (graphics_frame_cycle.h), with the member operations through which the
+// display provider and the legacy interface use them.
 //
 // Threads: each client and frame belongs to one thread, the one owning the
 // GL context (the host's graphics thread for the display provider, the
@@ -16,6 +18,8 @@
 
 struct HostDisplay;
 
+namespace veyra::display {
+
 // The host interface through which a started client registers textures.
 struct HostLink {
     uint64_t subsystemHandle;
@@ -25,6 +29,11 @@ struct HostLink {
 class RenderTextureSet {
 public:
     virtual ~RenderTextureSet() = default;
+
+    // Empty again: no ids, no buffer textures, no subsystem handle, not
+    // ready. The host textures are left as they are (ReleaseRenderTextures
+    // destroys those of a ready set).
+    void Forget();
 
     uint32_t m_EyeTextureIds[2] = {0, 0};
     std::map<uint64_t, uint32_t> m_BufferTextures;  // vendor colour handle -> host id
@@ -42,7 +51,19 @@ public:
 
     bool HasHandle() const { return m_Handle != kInvalidPlatformHandle; }
 
-    std::shared_ptr<GraphicsApi> m_Api;
+    // The host interface through which the client registers its textures,
+    // replacing an earlier link.
+    void LinkHost(uint64_t subsystemHandle, HostDisplay* hostDisplay);
+
+    // Vendor calls on the client's handle; each needs a created client and
+    // gives the vendor's answer (true for success).
+    bool TryGetRenderTargets(RenderTargetsInfo* info) const;
+    bool TryGetClipExtents(ClipExtents* extents) const;
+    bool TryGetLegacyClipExtents(LegacyClipExtents* extents) const;
+    bool TryGetPerformanceInfo(PerformanceInfo* info) const;
+    bool TrySetFrameTimingHint(uint32_t hint) const;
+
+    std::shared_ptr<platform::GraphicsApi> m_Api;
     PlatformHandle m_Handle = kInvalidPlatformHandle;
     std::unique_ptr<EyeBlitter> m_Blitter;
     std::unique_ptr<HostLink> m_HostLink;
@@ -64,7 +85,15 @@ public:
     // No owner, a zeroed FrameInfo (version kept), an invalid frame handle.
     void Clear();
 
+    // How EndEye finishes this frame's eyes: a PassMode, written before the
+    // first eye is ended.
+    void SetPassMode(uint32_t passMode) { m_PassMode = passMode; }
+    // What the vendor reported when the frame began.
+    const FrameInfo& Info() const { return m_Info; }
+
     GraphicsClient* m_Owner = nullptr;
     FrameInfo m_Info{};
     uint32_t m_PassMode = 0;
 };
+
+}  // namespace veyra::display

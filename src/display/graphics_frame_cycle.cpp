@@ -8,7 +8,7 @@
 #include "perception/pose_math.h"
 #include "perception/pose_query.h"
 
-namespace graphics {
+namespace veyra::display::graphics {
 
 namespace {
 
@@ -28,25 +28,31 @@ bool Signal(GraphicsClient& client, const GraphicsFrame& frame, uint32_t eye) {
 
 }  // namespace
 
+// The client's own table reference serves the call; a client without one
+// (never created) takes the process's table for it.
 bool TryAcquireFrame(GraphicsClient& client, GraphicsFrame& frame, PlatformResult& result) {
-    std::shared_ptr<GraphicsApi> api = AcquireGraphicsApi();
-    FrameInfo info{};
-    info.version = kFrameInfoVersion;
-    info.frame = kInvalidPlatformHandle;
-
+    std::shared_ptr<platform::GraphicsApi> fallback;
+    platform::GraphicsApi* api = client.m_Api.get();
+    if (api == nullptr) {
+        fallback = platform::AcquireGraphicsApi();
+        api = fallback.get();
+    }
     const auto hint = static_cast<uint32_t>(g_FrameTimingHint.load(std::memory_order_relaxed));
     result = api->MLGraphicsSetFrameTimingHint(client.m_Handle, hint);
     if (result != kPlatformOk) {
         Log(kLogError, "[graphics::ml::TryAquireFrame] Failed to set frame timing hint");
         return false;
     }
-    result = api->MLGraphicsBeginFrameEx(client.m_Handle, BuildFrameParameters(), &info);
+    // The vendor fills the frame's record in place; a refusal clears it.
+    frame.m_Info = FrameInfo{};
+    frame.m_Info.version = kFrameInfoVersion;
+    frame.m_Info.frame = kInvalidPlatformHandle;
+    result = api->MLGraphicsBeginFrameEx(client.m_Handle, BuildFrameParameters(), &frame.m_Info);
     if (result != kPlatformOk) {
         frame.Clear();
         return false;
     }
     frame.m_Owner = &client;
-    frame.m_Info = info;
     return true;
 }
 
@@ -100,9 +106,9 @@ uint32_t CameraCount(const GraphicsFrame& frame) { return frame.m_Info.cameraCou
 
 Pose EyePose(const GraphicsFrame& frame, uint32_t cameraId) {
     if (const FrameCamera* camera = FindCamera(frame.m_Info, cameraId)) {
-        return ToHostPose(camera->transform);
+        return perception::ToHostPose(camera->transform);
     }
-    return kIdentityPose;
+    return perception::kIdentityPose;
 }
 
 HostProjection EyeProjection(const GraphicsFrame& frame, uint32_t cameraId) {
@@ -128,4 +134,4 @@ void PassTextureId(GraphicsFrame& frame, uint32_t pass, uint32_t* id) {
     }
 }
 
-}  // namespace graphics
+}  // namespace veyra::display::graphics

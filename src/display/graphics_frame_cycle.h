@@ -11,9 +11,10 @@
 #include "core/pose.h"
 #include "display/graphics_client.h"
 
-class DisplayProvider;
-
-namespace graphics {
+// The frame path's operations live in the display's namespace `graphics`
+// (veyra::display::graphics), the name its log lines carry
+// ("graphics::end_eye").
+namespace veyra::display::graphics {
 
 // OpenGL family: 8, 11 and 17.
 bool IsOpenGLRenderer(uint32_t renderer);
@@ -24,7 +25,6 @@ GraphicsClientOptions ClientOptionsFromDepthPrecision();
 
 bool CreateGraphicsClient(uint32_t renderer, const GraphicsClientOptions* options,
                           GraphicsClient& client);
-int32_t StartGraphicsClient(DisplayProvider& provider, GraphicsThreadStartRecord* record);
 void ReleaseGraphicsClient(GraphicsClient& client);
 
 bool SetupRenderTextures(GraphicsClient& client, const RenderTargetsInfo* info);
@@ -41,4 +41,4 @@ Pose EyePose(const GraphicsFrame& frame, uint32_t cameraId);
 HostProjection EyeProjection(const GraphicsFrame& frame, uint32_t cameraId);
 void PassTextureId(GraphicsFrame& frame, uint32_t pass, uint32_t* id);
 
-}  // namespace graphics
+}  // namespace veyra::display::graphics

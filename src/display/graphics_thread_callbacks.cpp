@@ -6,7 +6,7 @@
 #include "display/display_provider.h"
 #include "display/graphics_frame_cycle.h"
 
-namespace display {
+namespace veyra::display {
 
 PublishedDisplayProvider g_DisplayProvider{GraphicsThreadProvider{
     nullptr, StartOnGraphicsThread, SubmitFrame, PrepareNextFrame, StopOnGraphicsThread, nullptr}};
@@ -14,7 +14,7 @@ PublishedDisplayProvider g_DisplayProvider{GraphicsThreadProvider{
 int32_t StartOnGraphicsThread(uint64_t, void*, GraphicsThreadStartRecord* record) {
     return Guarded<int32_t>(1, [&] {
         std::shared_ptr<DisplayProvider> provider = g_DisplayProvider.Hold();
-        return provider ? graphics::StartGraphicsClient(*provider, record) : 1;
+        return provider ? provider->StartGraphicsClient(record) : 1;
     });
 }
 
@@ -42,4 +42,4 @@ int32_t StopOnGraphicsThread(uint64_t, void*) {
     });
 }
 
-}  // namespace display
+}  // namespace veyra::display

@@ -13,9 +13,9 @@
 #include "core/host_display_records.h"
 #include "core/published_provider.h"
 
-class DisplayProvider;
+namespace veyra::display {
 
-namespace display {
+class DisplayProvider;
 
 using PublishedDisplayProvider = PublishedProvider<DisplayProvider, GraphicsThreadProvider>;
 // Its record's entries are the callbacks below; the record stays where it is
@@ -28,4 +28,4 @@ int32_t PrepareNextFrame(uint64_t handle, void* userData, const FrameHints* hint
                          NextFrameDesc* next);
 int32_t StopOnGraphicsThread(uint64_t handle, void* userData);
 
-}  // namespace display
+}  // namespace veyra::display

@@ -9,13 +9,15 @@
 #include "perception/head_tracking_data_source.h"
 #include "perception/pose_query.h"
 
+namespace veyra::display {
+
 namespace {
 
 LegacyCameraEntry ToLegacyEntry(const float (&projection)[16], const PlatformTransform& transform,
                                 uint32_t id) {
     LegacyCameraEntry entry{};
     std::memcpy(entry.projection, projection, sizeof entry.projection);
-    const Pose pose = ToHostPose(transform);
+    const Pose pose = perception::ToHostPose(transform);
     std::memcpy(entry.position, pose.position, sizeof entry.position);
     std::memcpy(entry.rotation, pose.rotation, sizeof entry.rotation);
     entry.cameraId = id;
@@ -26,8 +28,8 @@ uint32_t AtMostTwo(uint32_t count) { return count < 2 ? count : 2; }
 
 }  // namespace
 
-LegacyGraphicsContext::LegacyGraphicsContext() : m_Api(AcquireGraphicsApi()) {
-    m_Frame.m_PassMode = kPassModeSignalOnly;
+LegacyGraphicsContext::LegacyGraphicsContext() : m_Api(platform::AcquireGraphicsApi()) {
+    m_Frame.SetPassMode(kPassModeSignalOnly);
 }
 
 LegacyGraphicsContext::~LegacyGraphicsContext() {
@@ -40,12 +42,10 @@ bool LegacyGraphicsContext::TryOpen() {
     if (!graphics::CreateGraphicsClient(graphics::CurrentRenderer(), &options, m_Client)) {
         return false;
     }
-    if (m_Client.m_Api->MLGraphicsGetRenderTargets(m_Client.m_Handle, &m_RenderTargets) !=
-        kPlatformOk) {
-        return false;
-    }
+    if (!m_Client.TryGetRenderTargets(&m_RenderTargets)) return false;
+    // A refused hint does not keep the context closed.
     const auto hint = static_cast<uint32_t>(g_FrameTimingHint.load(std::memory_order_relaxed));
-    m_Client.m_Api->MLGraphicsSetFrameTimingHint(m_Client.m_Handle, hint);
+    m_Client.TrySetFrameTimingHint(hint);
     return true;
 }
 
@@ -62,12 +62,12 @@ bool LegacyGraphicsContext::TryAcquireFrame(const float* values, LegacyFrameInfo
     }
     PlatformResult result = kPlatformOk;
     if (!graphics::TryAcquireFrame(m_Client, m_Frame, result)) {
-        Log(kLogWarning, "[MagicLeap] begin_frame() retured: %s\n", ResultName(result));
+        Log(kLogWarning, "[MagicLeap] begin_frame() retured: %s\n", platform::ResultName(result));
     }
     info->acquired = result == kPlatformOk ? 1 : 0;
     if (result != kPlatformOk) return false;
 
-    const FrameInfo& frame = m_Frame.m_Info;
+    const FrameInfo& frame = m_Frame.Info();
     info->cameraCount = AtMostTwo(frame.cameraCount);  // the record has room for two
     info->colorTexture = frame.colorTexture;
     info->secondTexture = frame.secondTexture;
@@ -77,8 +77,10 @@ bool LegacyGraphicsContext::TryAcquireFrame(const float* values, LegacyFrameInfo
         info->cameras[i] = ToLegacyEntry(camera.projection, camera.transform, camera.id);
     }
     // Only a live source is fed; none is created for one frame's poses.
-    if (std::shared_ptr<HeadTrackingDataSource> source = FindHeadTrackingDataSource()) {
-        SetEyePoses(source, graphics::EyePose(m_Frame, 0), graphics::EyePose(m_Frame, 1));
+    if (std::shared_ptr<perception::HeadTrackingDataSource> source =
+            perception::FindHeadTrackingDataSource()) {
+        perception::SetEyePoses(source, graphics::EyePose(m_Frame, 0),
+                                graphics::EyePose(m_Frame, 1));
     }
     return true;
 }
@@ -97,10 +99,7 @@ bool LegacyGraphicsContext::ReleaseFrame(LegacyFrameInfo* info) {
 
 bool LegacyGraphicsContext::GetCullingExtents(LegacyCullingExtents* out) {
     if (!IsOpen()) return false;
-    if (m_Client.m_Api->MLGraphicsGetClipExtents(m_Client.m_Handle, &m_ClipExtents) !=
-        kPlatformOk) {
-        return false;
-    }
+    if (!m_Client.TryGetLegacyClipExtents(&m_ClipExtents)) return false;
     // The record has room for two cameras; a larger count is not passed on.
     out->count = AtMostTwo(m_ClipExtents.count);
     const ClipExtentsEntry& combined = m_ClipExtents.combined;
@@ -114,9 +113,7 @@ bool LegacyGraphicsContext::GetCullingExtents(LegacyCullingExtents* out) {
 
 bool LegacyGraphicsContext::GetPerformanceMetrics(PerformanceInfo* out) {
     if (!IsOpen()) return false;
-    if (m_Client.m_Api->MLGraphicsGetClientPerformanceInfo(m_Client.m_Handle, out) == kPlatformOk) {
-        return true;
-    }
+    if (m_Client.TryGetPerformanceInfo(out)) return true;
     std::memset(out, 0, sizeof *out);
     return false;
 }
@@ -124,9 +121,7 @@ bool LegacyGraphicsContext::GetPerformanceMetrics(PerformanceInfo* out) {
 bool LegacyGraphicsContext::GetRenderInformation(LegacyRenderInfo* out) {
     if (!IsOpen()) return false;
     RenderTargetsInfo targets{};
-    if (m_Client.m_Api->MLGraphicsGetRenderTargets(m_Client.m_Handle, &targets) != kPlatformOk) {
-        return false;
-    }
+    if (!m_Client.TryGetRenderTargets(&targets)) return false;
     Veyra_RenderingSetParameter("MinNearClipDistance", targets.minNearClip);
     Veyra_RenderingSetParameter("MaxFarClipDistance", targets.maxFarClip);
     out->minNearClip = targets.minNearClip;
@@ -137,3 +132,5 @@ bool LegacyGraphicsContext::GetRenderInformation(LegacyRenderInfo* out) {
     out->layout = 1;
     return true;
 }
+
+}  // namespace veyra::display

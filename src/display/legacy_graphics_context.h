@@ -14,6 +14,8 @@
 #include "display/graphics_records.h"
 #include "display/legacy_graphics_records.h"
 
+namespace veyra::display {
+
 class LegacyGraphicsContext {
 public:
     LegacyGraphicsContext();
@@ -39,5 +41,7 @@ private:
     RenderTargetsInfo m_RenderTargets{};
     GraphicsClient m_Client;
     GraphicsFrame m_Frame;
-    std::shared_ptr<GraphicsApi> m_Api;
+    std::shared_ptr<platform::GraphicsApi> m_Api;
 };
+
+}  // namespace veyra::display

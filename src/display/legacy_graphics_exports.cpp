@@ -7,17 +7,20 @@
 #include "core/boundary.h"
 #include "display/legacy_graphics_context.h"
 
+using namespace veyra;
+
 namespace {
 
-LegacyGraphicsContext* AsContext(void* handle) {
-    return static_cast<LegacyGraphicsContext*>(handle);
+display::LegacyGraphicsContext* AsContext(void* handle) {
+    return static_cast<display::LegacyGraphicsContext*>(handle);
 }
 
 uint8_t AsByte(bool value) { return value ? 1 : 0; }
 
 // The exports that fill one record: both pointers checked, the call guarded.
 template <typename Record>
-uint8_t FillRecord(void* context, void* out, bool (LegacyGraphicsContext::*fill)(Record*)) {
+uint8_t FillRecord(void* context, void* out,
+                   bool (display::LegacyGraphicsContext::*fill)(Record*)) {
     if (context == nullptr || out == nullptr) return 0;
     return Guarded<uint8_t>(
         0, [&] { return AsByte((AsContext(context)->*fill)(static_cast<Record*>(out))); });
@@ -29,7 +32,7 @@ VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsInitialize(void** out) {
     if (out == nullptr) return 0;
     *out = nullptr;
     return Guarded<uint8_t>(0, [&] {
-        auto context = std::make_unique<LegacyGraphicsContext>();
+        auto context = std::make_unique<display::LegacyGraphicsContext>();
         if (!context->TryOpen()) return uint8_t{0};  // destroyed as by shutdown
         *out = context.release();
         return uint8_t{1};
@@ -57,19 +60,19 @@ VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsEndEye(void* context, uint32_t eye) {
 }
 
 VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsReleaseFrame(void* context, void* info) {
-    return FillRecord(context, info, &LegacyGraphicsContext::ReleaseFrame);
+    return FillRecord(context, info, &display::LegacyGraphicsContext::ReleaseFrame);
 }
 
 VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsGetCullingExtents(void* context, void* out) {
-    return FillRecord(context, out, &LegacyGraphicsContext::GetCullingExtents);
+    return FillRecord(context, out, &display::LegacyGraphicsContext::GetCullingExtents);
 }
 
 VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsGetPerformanceMetrics(void* context, void* out) {
-    return FillRecord(context, out, &LegacyGraphicsContext::GetPerformanceMetrics);
+    return FillRecord(context, out, &display::LegacyGraphicsContext::GetPerformanceMetrics);
 }
 
 VEYRA_EXPORT uint8_t Veyra_LegacyGraphicsGetRenderInformation(void* context, void* out) {
-    return FillRecord(context, out, &LegacyGraphicsContext::GetRenderInformation);
+    return FillRecord(context, out, &display::LegacyGraphicsContext::GetRenderInformation);
 }
 
 VEYRA_EXPORT uint32_t Veyra_LegacyGraphicsGetTextureLayout() { return 1; }

@@ -4,7 +4,7 @@
 
 #include "core/host.h"
 
-namespace graphics {
+namespace veyra::display::graphics {
 
 namespace {
 
@@ -21,7 +21,33 @@ void DestroyTexture(HostDisplay* display, uint64_t handle, uint32_t id) {
     if (display->DestroyTexture != nullptr) display->DestroyTexture(handle, id);
 }
 
-// The two eye textures; the number made before one failed (2: both).
+// One layered texture per vendor buffer, the single-pass targets; a vendor
+// handle met again maps to the newer texture, and the older one is given
+// back rather than lost.
+bool TryCreateBufferTextures(HostDisplay* display, RenderTextureSet& set,
+                             const RenderTargetsInfo& info) {
+    for (const RenderTargetBuffer& buffer : info.buffers) {
+        HostTextureDesc desc{};
+        desc.color = buffer.color.texture;
+        desc.depth = buffer.depth.texture;
+        desc.width = buffer.color.width;
+        desc.height = buffer.color.height;
+        desc.arrayLength = 2;
+        desc.flags = 0x14;
+        uint32_t id = 0;
+        if (!TryCreateTexture(display, set.m_SubsystemHandle, desc, &id)) return false;
+        const auto [entry, added] = set.m_BufferTextures.try_emplace(buffer.color.texture, id);
+        if (!added) {
+            DestroyTexture(display, set.m_SubsystemHandle, entry->second);
+            entry->second = id;
+        }
+    }
+    return true;
+}
+
+// One texture per eye, the two-pass targets, of buffer 0's size; the host
+// interface is looked up again for them. The number made before one failed
+// (2: both).
 uint32_t CreateEyeTextures(RenderTextureSet& set, const RenderTargetsInfo& info) {
     HostDisplay* display = FindHostDisplay();
     if (display == nullptr) return 0;
@@ -66,37 +92,16 @@ bool SetupRenderTextures(GraphicsClient& client, const RenderTargetsInfo* info) 
             "detected\n");
         return false;
     }
-    // 1.
+    // The textures belong to the subsystem the client is linked to.
     set.m_SubsystemHandle = client.m_HostLink->subsystemHandle;
     if (set.m_SubsystemHandle == 0 || info == nullptr) return false;
-    // 2.
+    // The host's display interface as the registry has it now.
     HostDisplay* display = FindHostDisplay();
     if (display == nullptr) {
         set.m_Ready = false;
         return false;
     }
-    // 3.
-    for (const RenderTargetBuffer& buffer : info->buffers) {
-        HostTextureDesc desc{};
-        desc.color = buffer.color.texture;
-        desc.depth = buffer.depth.texture;
-        desc.width = buffer.color.width;
-        desc.height = buffer.color.height;
-        desc.arrayLength = 2;
-        desc.flags = 0x14;
-        uint32_t id = 0;
-        if (!TryCreateTexture(display, set.m_SubsystemHandle, desc, &id)) {
-            return DiscardTextures(display, set, 0);
-        }
-        // Two buffers of one colour texture: the later host texture replaces
-        // the earlier one, which is given back rather than lost.
-        const auto [entry, added] = set.m_BufferTextures.try_emplace(buffer.color.texture, id);
-        if (!added) {
-            DestroyTexture(display, set.m_SubsystemHandle, entry->second);
-            entry->second = id;
-        }
-    }
-    // 4, 5.
+    if (!TryCreateBufferTextures(display, set, *info)) return DiscardTextures(display, set, 0);
     const uint32_t eyeTextures = CreateEyeTextures(set, *info);
     if (eyeTextures < 2) return DiscardTextures(display, set, eyeTextures);
     set.m_Ready = true;
@@ -118,4 +123,4 @@ void ReleaseRenderTextures(RenderTextureSet& set) {
     set.m_Ready = false;
 }
 
-}  // namespace graphics
+}  // namespace veyra::display::graphics

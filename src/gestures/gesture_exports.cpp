@@ -11,6 +11,8 @@
 #include "input/hand_tracking_data_source.h"
 #include "input/input_provider.h"
 
+using namespace veyra;
+
 namespace {
 
 template <typename Event>
@@ -23,8 +25,9 @@ const void* HandOut(const std::vector<Event>& events, uint32_t* count, uint32_t*
 }  // namespace
 
 VEYRA_EXPORT uint8_t Veyra_GesturesCreate() {
-    return Guarded<uint8_t>(
-        0, [] { return uint8_t{ConfigureHandTracking(kDefaultHandTrackingConfiguration)}; });
+    return Guarded<uint8_t>(0, [] {
+        return uint8_t{input::ConfigureHandTracking(input::kDefaultHandTrackingConfiguration)};
+    });
 }
 
 // Bytes 10 and 11 keep what the caller had there.
@@ -41,29 +44,30 @@ VEYRA_EXPORT uint8_t Veyra_GesturesUpdateConfiguration(const void* record) {
     if (record == nullptr) return 0;
     HandTrackingConfiguration configuration;
     std::memcpy(&configuration, record, sizeof configuration);
-    return Guarded<uint8_t>(0, [&] { return uint8_t{ConfigureHandTracking(configuration)}; });
+    return Guarded<uint8_t>(0,
+                            [&] { return uint8_t{input::ConfigureHandTracking(configuration)}; });
 }
 
-VEYRA_EXPORT void Veyra_GesturesStart() { g_GestureState.Start(); }
+VEYRA_EXPORT void Veyra_GesturesStart() { gestures::g_GestureState.Start(); }
 
 VEYRA_EXPORT void Veyra_GesturesStop() {
-    Guarded([] { g_GestureState.Stop(); });
+    Guarded([] { gestures::g_GestureState.Stop(); });
 }
 
 VEYRA_EXPORT void Veyra_GesturesSetControllerGesturesEnabled(uint8_t enabled) {
-    Guarded([&] { g_GestureState.SetControllerGesturesEnabled(enabled != 0); });
+    Guarded([&] { gestures::g_GestureState.SetControllerGesturesEnabled(enabled != 0); });
 }
 
 VEYRA_EXPORT void Veyra_GesturesSetHandGesturesEnabled(uint8_t enabled) {
-    Guarded([&] { g_GestureState.SetHandGesturesEnabled(enabled != 0); });
+    Guarded([&] { gestures::g_GestureState.SetHandGesturesEnabled(enabled != 0); });
 }
 
 VEYRA_EXPORT uint8_t Veyra_GesturesIsControllerGesturesEnabled() {
-    return g_GestureState.IsControllerGesturesEnabled() ? 1 : 0;
+    return gestures::g_GestureState.IsControllerGesturesEnabled() ? 1 : 0;
 }
 
 VEYRA_EXPORT uint8_t Veyra_GesturesIsHandGesturesEnabled() {
-    return g_GestureState.IsHandGesturesEnabled() ? 1 : 0;
+    return gestures::g_GestureState.IsHandGesturesEnabled() ? 1 : 0;
 }
 
 // Null when the count is 0; valid until the next call of this export.
@@ -72,9 +76,9 @@ VEYRA_EXPORT const void* Veyra_GesturesGetKeyPoseGestureEventsPtr(uint32_t* coun
     if (count != nullptr) *count = 0;
     return Guarded<const void*>(nullptr, [&] {
         auto read = [](uint32_t hand, uint32_t* keyPose) {
-            return TryGetLastKeyPose(static_cast<Hand>(hand), keyPose);
+            return input::TryGetLastKeyPose(static_cast<input::Hand>(hand), keyPose);
         };
-        return HandOut(g_GestureState.CollectKeyPoseEvents(read), count, stride);
+        return HandOut(gestures::g_GestureState.CollectKeyPoseEvents(read), count, stride);
     });
 }
 
@@ -82,6 +86,7 @@ VEYRA_EXPORT const void* Veyra_GesturesGetKeyPoseGestureEventsPtr(uint32_t* coun
 VEYRA_EXPORT const void* Veyra_GesturesGetTouchpadGestureEventsPtr(uint32_t* count,
                                                                    uint32_t* stride) {
     if (count != nullptr) *count = 0;
-    return Guarded<const void*>(
-        nullptr, [&] { return HandOut(g_GestureState.PublishTouchpadEvents(), count, stride); });
+    return Guarded<const void*>(nullptr, [&] {
+        return HandOut(gestures::g_GestureState.PublishTouchpadEvents(), count, stride);
+    });
 }

@@ -3,6 +3,8 @@
 #include "input/controller_data_source.h"
 #include "input/hand_tracking_data_source.h"
 
+namespace veyra::gestures {
+
 GestureState::~GestureState() {
     DisableControllerGestures();
     m_HandSource.reset();
@@ -27,7 +29,7 @@ void GestureState::SetHandGesturesEnabled(bool enabled) {
         m_HandSource.reset();
     } else if (!m_HandSource) {
         // Creates the vendor tracker, which runs with the configuration in force.
-        m_HandSource = AcquireHandTrackingDataSource();
+        m_HandSource = input::AcquireHandTrackingDataSource();
     }
 }
 
@@ -40,26 +42,27 @@ bool GestureState::IsHandGesturesEnabled() const {
 }
 
 void GestureState::EnableControllerGestures() {
-    // 1.
     if (m_ControllerSource) return;
-    // 2. An empty source is stored too: gestures then read as disabled.
-    std::shared_ptr<ControllerDataSource> source = AcquireControllerDataSource();
-    // 3. Registered before the source is kept, so that a registration that
+    // An empty source is stored too: gestures then read as disabled.
+    std::shared_ptr<input::ControllerDataSource> source = input::AcquireControllerDataSource();
+    // Registered before the source is kept, so that a registration that
     // runs out of memory leaves gestures disabled, not on without a listener.
     if (source) {
-        m_GestureListenerId =
-            AddGestureListener(source, [this](uint32_t event, uint8_t id, const void* record) {
+        m_GestureListenerId = input::AddGestureListener(
+            source, [this](uint32_t event, uint8_t id, const void* record) {
                 OnTouchpadGesture(event, id, record);
             });
     }
     m_ControllerSource = std::move(source);
 }
 
-// Once RemoveGestureListener returns the listener is not running and never
+// Once input::RemoveGestureListener returns the listener is not running and never
 // runs again, so the state may go after it.
 void GestureState::DisableControllerGestures() {
     if (!m_ControllerSource) return;
-    RemoveGestureListener(m_ControllerSource, m_GestureListenerId);
+    input::RemoveGestureListener(m_ControllerSource, m_GestureListenerId);
     m_GestureListenerId = -1;
     m_ControllerSource.reset();
 }
+
+}  // namespace veyra::gestures

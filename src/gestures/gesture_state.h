@@ -6,8 +6,8 @@
 // OnTouchpadGesture, which the vendor's controller callback thread enters
 // through the controller source's gesture registry. m_EventLock guards the
 // two touch-pad arrays and nothing else; everything else belongs to the
-// scripting thread. The key-pose step reads the input provider's last key
-// poses, which are atomic.
+// scripting thread. The key-pose events are built from the input provider's
+// last key poses, which are atomic.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +18,12 @@
 #include "gestures/gesture_records.h"
 #include "input/hand_tracking_records.h"
 
+namespace veyra::input {
 class ControllerDataSource;
 class HandTrackingDataSource;
-class InputProvider;
+}  // namespace veyra::input
+
+namespace veyra::gestures {
 
 class GestureState {
 public:
@@ -61,14 +64,17 @@ public:
     uint32_t m_PreviousKeyPose[2]{kNoKeyPose, kNoKeyPose};        // left, right
     GestureId m_NextGestureId{0, 1};
     GestureId m_CurrentGestureId[2]{};
-    std::shared_ptr<HandTrackingDataSource> m_HandSource;
+    std::shared_ptr<input::HandTrackingDataSource> m_HandSource;
     int32_t m_GestureListenerId = -1;
-    std::shared_ptr<ControllerDataSource> m_ControllerSource;
+    std::shared_ptr<input::ControllerDataSource> m_ControllerSource;
 
 private:
     void EnableControllerGestures();
     void DisableControllerGestures();
-    void KeyPoseStep(KeyPoseReader read, uint32_t hand);
+    // One hand's end and start events when its key pose changed.
+    void CollectKeyPoseChange(KeyPoseReader read, uint32_t hand);
 };
 
 extern GestureState g_GestureState;
+
+}  // namespace veyra::gestures

@@ -2,6 +2,8 @@
 #include "gestures/gesture_state.h"
 #include "input/input_provider.h"
 
+namespace veyra::gestures {
+
 namespace {
 
 // Odd second halves, shared by both hands. Should the first of the two
@@ -13,38 +15,35 @@ void AdvanceGestureId(GestureId& id) {
 
 }  // namespace
 
+// Storage stays allocated. Room for both hands' pairs is made first, so that
+// running out of memory cannot stop a hand between its two events, with the
+// identifiers advanced and the pose not recorded.
 const std::vector<KeyPoseGestureEvent>& GestureState::CollectKeyPoseEvents(KeyPoseReader read) {
-    // 1. Storage stays allocated. Room for both hands' pairs is made first,
-    // so that running out of memory cannot stop a step between its two
-    // events, with the identifiers advanced and the pose not recorded.
     m_KeyPoseEvents.reserve(4);
     m_KeyPoseEvents.clear();
-    // 2.
-    KeyPoseStep(read, kLeft);
-    KeyPoseStep(read, kRight);
+    CollectKeyPoseChange(read, input::kLeft);
+    CollectKeyPoseChange(read, input::kRight);
     return m_KeyPoseEvents;
 }
 
-void GestureState::KeyPoseStep(KeyPoseReader read, uint32_t hand) {
-    // 1.
+// A hand whose key pose changed since the last call ends its held gesture
+// and starts one under the next identifier. While stopped a hand reads as
+// showing no key pose; without an input provider it is left as it was.
+void GestureState::CollectKeyPoseChange(KeyPoseReader read, uint32_t hand) {
     uint32_t lastKeyPose = kNoKeyPose;
     if (!read(hand, &lastKeyPose)) return;
-    // 2.
     const uint32_t keyPose = m_Started != 0 ? lastKeyPose : kNoKeyPose;
-    // 3.
     if (keyPose == m_PreviousKeyPose[hand]) return;
-    // 4. The held gesture ends.
     m_KeyPoseEvents.push_back(KeyPoseGestureEvent{m_CurrentGestureId[hand],
                                                   kGestureEventEnd,
                                                   m_PreviousKeyPose[hand],
                                                   static_cast<int32_t>(hand),
                                                   {}});
-    // 5.
     m_CurrentGestureId[hand] = m_NextGestureId;
     AdvanceGestureId(m_NextGestureId);
-    // 6. The new one starts.
     m_KeyPoseEvents.push_back(KeyPoseGestureEvent{
         m_CurrentGestureId[hand], kGestureEventStart, keyPose, static_cast<int32_t>(hand), {}});
-    // 7.
     m_PreviousKeyPose[hand] = keyPose;
 }
+
+}  // namespace veyra::gestures

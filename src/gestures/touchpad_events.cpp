@@ -4,6 +4,8 @@
 
 #include "gestures/gesture_state.h"
 
+namespace veyra::gestures {
+
 namespace {
 
 uint32_t TouchpadEventState(uint32_t event) {
@@ -42,9 +44,8 @@ TouchpadGestureEvent MakeTouchpadEvent(uint32_t event, uint8_t controllerId, con
 }  // namespace
 
 void GestureState::OnTouchpadGesture(uint32_t event, uint8_t controllerId, const void* record) {
-    // 1.
+    // Built before the lock is taken, so that the lock covers the append only.
     const TouchpadGestureEvent built = MakeTouchpadEvent(event, controllerId, record);
-    // 2.
     std::lock_guard<std::mutex> guard(m_EventLock);
     m_PendingTouchpadEvents.push_back(built);
 }
@@ -58,3 +59,5 @@ const std::vector<TouchpadGestureEvent>& GestureState::PublishTouchpadEvents() {
     m_PendingTouchpadEvents.clear();
     return m_PublishedTouchpadEvents;
 }
+
+}  // namespace veyra::gestures

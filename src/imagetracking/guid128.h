@@ -1,5 +1,5 @@
-// 128-bit ids (texture GUIDs, trackable ids) as keys of the provider's hash
-// containers: FNV-1a-64 of bytes 0 to 7 times 486187739, plus FNV-1a-64 of
+// 128-bit ids (texture GUIDs, trackable ids), and their hash as keys of the
+// provider's hash containers: FNV-1a-64 of bytes 0 to 7 times 486187739, plus FNV-1a-64 of
 // bytes 8 to 15, in wrapping 64-bit arithmetic.
 //
 // Threads: plain data.
@@ -25,6 +25,12 @@ struct Guid128 {
 static_assert(sizeof(Guid128) == 16);
 static_assert(offsetof(Guid128, second) == 8);
 
+namespace veyra::imagetracking {
+
+// A 64-bit half of an id as the log lines' %lx prints it (its low 32 bits
+// where long is 32 bits wide).
+inline unsigned long LogHalf(uint64_t half) { return static_cast<unsigned long>(half); }
+
 inline uint64_t Fnv1a64(const unsigned char* bytes, size_t count) {
     uint64_t hash = 0xcbf29ce484222325ull;
     for (size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3ull;
@@ -38,3 +44,5 @@ struct Guid128Hash {
         return static_cast<size_t>(Fnv1a64(bytes, 8) * 486187739ull + Fnv1a64(bytes + 8, 8));
     }
 };
+
+}  // namespace veyra::imagetracking

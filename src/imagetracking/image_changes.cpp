@@ -3,6 +3,7 @@
 // policy.
 //
 // Threads: the change-list thread only (see image_tracking_provider.h).
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -12,8 +13,14 @@
 #include "imagetracking/image_tracking_provider.h"
 #include "imagetracking/scratch_arena.h"
 #include "perception/perception_stack.h"
+#include "perception/pose_query.h"
+
+namespace veyra::imagetracking {
 
 namespace {
+
+// Images updated under one hold of the snapshot lock.
+constexpr size_t kImagesPerSnapshotHold = 32;
 
 template <typename T>
 ArenaArray<T> NewArenaArray(uint32_t count) {
@@ -38,42 +45,60 @@ ImageChanges* NewImageChanges() {
 }  // namespace
 
 ImageChanges* ImageTrackingProvider::AcquireChanges() {
-    // 1.
     if (!IsNativeTrackerHandleValid()) {
         Log(kLogError,
             "ImageTrackingProvider::AcquireChanges(): Unable to acquire image tracking changes as "
             "m_TrackerHandle is not currently valid.\n");
         return NewImageChanges();
     }
-    // 2.
     UpdateTrackedImageSetIfNecessary();
-    // 3.
     ImageChanges* changes = NewImageChanges();
     if (changes == nullptr) return nullptr;
     m_CurrentIds.Clear();
-    // 4. Every id reported before the database changed goes to removed.
+    // Every id reported before the database changed goes to removed.
     if (m_DatabaseChanged != 0) {
         m_DroppedIds.Swap(m_ReportedIds);
         m_ReportedIds.Clear();
         m_DatabaseChanged = 0;
     }
-    // 5.
-    const size_t movingBefore = m_MovingIndices.size();
+    // A lowered limit makes the policy choose its moving images afresh.
+    const size_t movingBefore = m_MovingIndices.Size();
     const uint32_t maxMoving = static_cast<uint32_t>(m_MaxMovingImages);  // 2^31 and up: no limit
-    if (m_AutomaticStationaryPolicy != 0 && movingBefore > maxMoving) m_MovingIndices.clear();
-    // 6. The vendor is asked first, so that each list is allocated once at
-    // its final length and the arena holds the frame's lists without holes.
-    std::shared_ptr<PerceptionStack> stack;
+    if (m_AutomaticStationaryPolicy != 0 && movingBefore > maxMoving) m_MovingIndices.Clear();
+    // Each image's state from the vendor, and whether its id was reported
+    // last time, first: so that each list is allocated once at its final
+    // length and the arena holds the frame's lists without holes. The ids'
+    // hashes were taken at activation.
+    // The snapshot lock is held for a run of images at a time rather than
+    // taken for each; their log lines follow in image order once it is let
+    // go, and the input thread's snapshot waits at most one run.
+    std::shared_ptr<perception::PerceptionStack> stack;
     uint32_t added = 0, updated = 0, removed = static_cast<uint32_t>(m_DroppedIds.Size());
-    for (size_t i = 0; i < m_TrackedImages.size(); ++i) {
-        TrackedImage& image = m_TrackedImages[i];
-        image.native = reinterpret_cast<uint64_t>(&m_NativeRecords[i]);
-        const bool tracked = UpdateTrackedImage(image, stack);
-        const bool reported = m_ReportedIds.Contains(image.trackableId);
-        if (tracked) {
-            ++(reported ? updated : added);
-        } else if (reported) {
-            ++removed;
+    const size_t count = m_TrackedImages.size();
+    ImageUpdateFailure failures[kImagesPerSnapshotHold];
+    for (size_t first = 0; first < count; first += kImagesPerSnapshotHold) {
+        const size_t last = std::min(count, first + kImagesPerSnapshotHold);
+        bool failed = false;
+        {
+            perception::SnapshotPoseLookup poses(stack);
+            for (size_t i = first; i < last; ++i) {
+                TrackedImage& image = m_TrackedImages[i];
+                image.native = reinterpret_cast<uint64_t>(&m_NativeRecords[i]);
+                ImageUpdateFailure& failure = failures[i - first];
+                UpdateTrackedImage(image, stack, poses, failure);
+                failed |= failure.kind != ImageUpdateFailure::kNone;
+            }
+        }
+        for (size_t i = first; i < last; ++i) {
+            const TrackedImage& image = m_TrackedImages[i];
+            if (failed) LogUpdateFailure(image, failures[i - first]);
+            const bool reported = m_ReportedIds.Contains(image.trackableId, m_TrackedIdHashes[i]);
+            m_WasReported[i] = reported ? 1 : 0;
+            if (image.trackingState != kImageNotTracked) {
+                ++(reported ? updated : added);
+            } else if (reported) {
+                ++removed;
+            }
         }
     }
     stack.reset();
@@ -82,36 +107,35 @@ ImageChanges* ImageTrackingProvider::AcquireChanges() {
     changes->removed = NewArenaArray<TrackableId>(removed);
     m_DroppedIds.ForEach([&](const TrackableId& id) { Append(changes->removed, id); });
     m_DroppedIds.Clear();
+    // The lists in image order; tracked images may become moving ones.
     for (size_t i = 0; i < m_TrackedImages.size(); ++i) {
         const TrackedImage& image = m_TrackedImages[i];
-        const bool reported = m_ReportedIds.Contains(image.trackableId);
+        const bool reported = m_WasReported[i] != 0;
         if (image.trackingState != kImageNotTracked) {
             Append(reported ? changes->updated : changes->added, image);
             const auto index = static_cast<uint32_t>(i);
-            if (m_AutomaticStationaryPolicy != 0 && m_MovingIndices.size() < maxMoving &&
-                m_MovingIndices.count(index) == 0) {
-                m_MovingIndices.insert(index);
+            if (m_AutomaticStationaryPolicy != 0 && m_MovingIndices.Size() < maxMoving) {
+                m_MovingIndices.Insert(index);
             }
-            m_CurrentIds.Insert(image.trackableId);
+            m_CurrentIds.Insert(image.trackableId, m_TrackedIdHashes[i]);
         } else if (reported) {
             Append(changes->removed, image.trackableId);
         }
     }
-    // 7.
     ApplyStationaryPolicy(movingBefore);
-    // 8.
     m_ReportedIds.Swap(m_CurrentIds);
-    // 9. The caller writes the outputs from the record.
+    // The caller writes the outputs from the record.
     return changes;
 }
 
-// Step 7: images in m_MovingIndices move, up to the limit; all others stand.
+// The policy's walk: images in m_MovingIndices move, up to the limit; all
+// others stand.
 // Also run when the set stayed as it was but the limit, the policy or the
 // activated images changed: otherwise a limit of 0, or an image activated
 // once the set is full, would leave images moving beyond the limit.
 void ImageTrackingProvider::ApplyStationaryPolicy(size_t movingBefore) {
     if (m_AutomaticStationaryPolicy == 0 ||
-        (m_MovingIndices.size() == movingBefore && m_PolicyWalkPending == 0) ||
+        (m_MovingIndices.Size() == movingBefore && m_PolicyWalkPending == 0) ||
         m_TrackedImages.empty() || m_Database == nullptr) {
         return;
     }
@@ -121,7 +145,7 @@ void ImageTrackingProvider::ApplyStationaryPolicy(size_t movingBefore) {
     for (size_t i = 0; i < m_TrackedImages.size(); ++i) {
         const auto index = static_cast<uint32_t>(i);
         bool moves = false;
-        if (placed != maxMoving && m_MovingIndices.count(index) != 0) {
+        if (placed != maxMoving && m_MovingIndices.Contains(index)) {
             moves = true;
             ++placed;
         }
@@ -148,3 +172,5 @@ void ReleaseImageChanges(ImageChanges* changes) {
     ArenaFree(changes->added.begin);
     ArenaFree(changes);
 }
+
+}  // namespace veyra::imagetracking

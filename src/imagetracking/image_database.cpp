@@ -5,6 +5,8 @@
 #include "imagetracking/image_tracking_provider.h"
 #include "perception/rco.h"
 
+namespace veyra::imagetracking {
+
 namespace {
 
 void DestroyDatabase(void* object) { static_cast<ImageDatabase*>(object)->~ImageDatabase(); }
@@ -26,18 +28,18 @@ private:
 }  // namespace
 
 ImageDatabase* ImageDatabase::Create() {
-    void* block = rco_create(sizeof(ImageDatabase), 1, DestroyDatabase);
+    void* block = perception::rco_create(sizeof(ImageDatabase), 1, DestroyDatabase);
     return block == nullptr ? nullptr : new (block) ImageDatabase();
 }
 
 bool ImageDatabase::AddImage(ImageTrackingProvider& provider, const ReferenceImageRecord& record,
                              const void* pixels, uint32_t width, uint32_t height,
                              const char* name) {
-    // 1.
+    // Counted from here until it returns, however it returns.
     const PendingAddition pending(*this);
-    // 2. Outside the lock: the vendor registration may take its time.
+    // Outside the lock: the vendor registration may take its time.
     if (!provider.TryRegisterImage(record, pixels, width, height, name)) return false;
-    // 3.
+    // The record and its texture together, or neither.
     {
         std::lock_guard<std::mutex> guard(m_Lock);
         m_Records.push_back(record);
@@ -49,7 +51,6 @@ bool ImageDatabase::AddImage(ImageTrackingProvider& provider, const ReferenceIma
         }
         m_Changed = 1;
     }
-    // 4. The counter drops as `pending` goes.
     return true;
 }
 
@@ -79,3 +80,5 @@ void ImageDatabase::ClearChanged(uint32_t count) {
     std::lock_guard<std::mutex> guard(m_Lock);
     if (m_Records.size() <= count) m_Changed = 0;
 }
+
+}  // namespace veyra::imagetracking

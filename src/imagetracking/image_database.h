@@ -18,6 +18,8 @@
 #include "imagetracking/guid128.h"
 #include "imagetracking/reference_image_record.h"
 
+namespace veyra::imagetracking {
+
 class ImageTrackingProvider;
 
 class ImageDatabase {
@@ -40,8 +42,8 @@ public:
     bool TryGetRecord(uint32_t index, ReferenceImageRecord* out) const;
     bool ContainsTexture(const Guid128& textureGuid) const;
 
-    // The pending-additions counter around an addition (AddImage's steps 1
-    // and 4).
+    // The pending-additions counter, raised for as long as an AddImage runs,
+    // so that the provider does not activate a database still filling up.
     void BeginAddition() { m_PendingAdditions.fetch_add(1, std::memory_order_acq_rel); }
     void EndAddition() { m_PendingAdditions.fetch_sub(1, std::memory_order_acq_rel); }
     uint32_t PendingAdditions() const { return m_PendingAdditions.load(std::memory_order_acquire); }
@@ -57,3 +59,5 @@ private:
     std::atomic<uint32_t> m_PendingAdditions{0};
     uint8_t m_Changed = 0;
 };
+
+}  // namespace veyra::imagetracking

@@ -12,9 +12,19 @@
 #include "imagetracking/image_tracking_provider.h"
 #include "imagetracking/reference_image_record.h"
 
+using namespace veyra;
+
+namespace {
+
+imagetracking::ImageDatabase* AsDatabase(void* database) {
+    return static_cast<imagetracking::ImageDatabase*>(database);
+}
+
+}  // namespace
+
 VEYRA_EXPORT void* Veyra_ImageDatabase_Construct() {
     return Guarded(static_cast<void*>(nullptr),
-                   [] { return static_cast<void*>(ImageDatabase::Create()); });
+                   [] { return static_cast<void*>(imagetracking::ImageDatabase::Create()); });
 }
 
 VEYRA_EXPORT uint8_t Veyra_ImageDatabase_AddImage(void* database, void* provider,
@@ -23,14 +33,15 @@ VEYRA_EXPORT uint8_t Veyra_ImageDatabase_AddImage(void* database, void* provider
                                                   uint32_t height, const char* name) {
     if (database == nullptr || provider == nullptr || record == nullptr) return 0;
     return Guarded(uint8_t{0}, [&] {
-        return uint8_t{static_cast<ImageDatabase*>(database)->AddImage(
-            *static_cast<ImageTrackingProvider*>(provider), *record, pixels, width, height, name)};
+        return uint8_t{AsDatabase(database)->AddImage(
+            *static_cast<imagetracking::ImageTrackingProvider*>(provider), *record, pixels, width,
+            height, name)};
     });
 }
 
 VEYRA_EXPORT uint32_t Veyra_ImageDatabase_GetReferenceImageCount(void* database) {
     if (database == nullptr) return 0;
-    return Guarded(uint32_t{0}, [&] { return static_cast<ImageDatabase*>(database)->Count(); });
+    return Guarded(uint32_t{0}, [&] { return AsDatabase(database)->Count(); });
 }
 
 VEYRA_EXPORT ReferenceImageRecord Veyra_ImageDatabase_GetReferenceImageAt(void* database,
@@ -38,7 +49,7 @@ VEYRA_EXPORT ReferenceImageRecord Veyra_ImageDatabase_GetReferenceImageAt(void* 
     ReferenceImageRecord record{};
     if (database == nullptr) return record;
     Guarded([&] {
-        if (!static_cast<ImageDatabase*>(database)->TryGetRecord(index, &record)) record = {};
+        if (!AsDatabase(database)->TryGetRecord(index, &record)) record = {};
     });
     return record;
 }

@@ -1,26 +1,13 @@
 // The registration of reference images with the tracker, on the database's
 // worker threads, and the stationary settings of single images.
-#include <algorithm>
-
 #include "core/host.h"
 #include "imagetracking/image_database.h"
 #include "imagetracking/image_tracking_provider.h"
 
-namespace {
-
-// The two halves of a 128-bit id, as the log lines print them.
-unsigned long FirstHalf(const Guid128& id) { return static_cast<unsigned long>(id.first); }
-unsigned long SecondHalf(const Guid128& id) { return static_cast<unsigned long>(id.second); }
-
-float LargerSide(const ReferenceImageRecord& record) {
-    return std::max(record.size[0], record.size[1]);
-}
-
-}  // namespace
+namespace veyra::imagetracking {
 
 bool ImageTrackingProvider::TryRegisterImage(const ReferenceImageRecord& record, const void* pixels,
                                              uint32_t width, uint32_t height, const char* name) {
-    // 1.
     const PlatformHandle tracker = TrackerHandle();
     if (tracker == kInvalidPlatformHandle) {
         Log(kLogError,
@@ -30,7 +17,7 @@ bool ImageTrackingProvider::TryRegisterImage(const ReferenceImageRecord& record,
     }
     const Guid128 texture = Guid128::FromBytes(record.textureGuid);
     if (name == nullptr) name = "";
-    // 2.
+    // A texture is registered once; a second addition of it succeeds at once.
     {
         std::lock_guard<std::mutex> guard(m_ImagesMutex);
         if (m_RegisteredImages.count(texture) != 0) return true;
@@ -43,11 +30,11 @@ bool ImageTrackingProvider::TryRegisterImage(const ReferenceImageRecord& record,
             name);
         return false;
     }
-    // 3.
+    // Added stationary and not yet enabled: the activation turns it on.
     const float longerSide = LargerSide(record);
     const TargetSettingsRecord settings{name, longerSide, 1, 0, {}};
     PlatformHandle target = kInvalidPlatformHandle;
-    PlatformResult result = Vendor([&](const ImageTrackerApi& api) {
+    PlatformResult result = Vendor([&](const platform::ImageTrackerApi& api) {
         return api.MLImageTrackerAddTargetFromArray(tracker, &settings, pixels, width, height,
                                                     kTargetPixelFormat, &target);
     });
@@ -68,7 +55,7 @@ bool ImageTrackingProvider::TryRegisterImage(const ReferenceImageRecord& record,
             name);
         return false;
     }
-    // 4. An entry another thread added in between stays as it was.
+    // An entry another thread added in between stays as it was.
     m_RegisteredImages.try_emplace(texture, RegisteredImage{target, name, longerSide, 0});
     return true;
 }
@@ -76,7 +63,6 @@ bool ImageTrackingProvider::TryRegisterImage(const ReferenceImageRecord& record,
 bool ImageTrackingProvider::TrySetReferenceImageStationary(const Guid128& textureGuid,
                                                            bool stationary) {
     const uint8_t request = stationary ? 1 : 0;
-    // 1.
     std::unique_lock<std::mutex> guard(m_ImagesMutex);
     const auto found = m_RegisteredImages.find(textureGuid);
     if (found == m_RegisteredImages.end()) {
@@ -85,29 +71,26 @@ bool ImageTrackingProvider::TrySetReferenceImageStationary(const Guid128& textur
             "ImageTrackingProvider::TrySetReferenceImageStationary(): Unable to find image "
             "settings for image with textureGuid <%lx-%lx>, the add image job may not have "
             "completed yet or failed to add the image.\n",
-            FirstHalf(textureGuid), SecondHalf(textureGuid));
+            LogHalf(textureGuid.first), LogHalf(textureGuid.second));
         return false;
     }
     // Entries are never removed, and nodes stay put: the reference outlives
     // the lock.
     RegisteredImage& image = found->second;
-    // 2.
     if (image.stationary == request) return true;
-    // 3. Under m_ImagesMutex, then the database's lock.
+    // Under m_ImagesMutex, then the database's lock.
     const bool inDatabase = m_Database != nullptr && m_Database->ContainsTexture(textureGuid);
-    // 5. Not in the current database: only remembered for its activation.
+    // Not in the current database: only remembered for its activation.
     if (!inDatabase) {
         image.stationary = request;
         return true;
     }
-    // 4.
-    const TargetSettingsRecord settings{image.name.c_str(), image.longerSide, request, 1, {}};
+    // An image of the current database is tracking: the vendor takes the
+    // change first, and only then is it remembered.
+    const TargetSettingsRecord settings = image.TargetSettings(request, 1);
     const PlatformHandle target = image.target;
     guard.unlock();
-    const PlatformHandle tracker = TrackerHandle();
-    if (Vendor([&](const ImageTrackerApi& api) {
-            return api.MLImageTrackerUpdateTargetSettings(tracker, target, &settings);
-        }) != kPlatformOk) {
+    if (!TryUpdateTargetSettings(TrackerHandle(), target, settings)) {
         Log(kLogError,
             "ImageTrackingProvider::TrySetReferenceImageStationary(): Failed to update \"%s\" "
             "settings to stationary due to an internal device error.\n",
@@ -118,3 +101,12 @@ bool ImageTrackingProvider::TrySetReferenceImageStationary(const Guid128& textur
     image.stationary = request;
     return true;
 }
+
+bool ImageTrackingProvider::TryUpdateTargetSettings(PlatformHandle tracker, PlatformHandle target,
+                                                    const TargetSettingsRecord& settings) const {
+    return Vendor([&](const platform::ImageTrackerApi& api) {
+               return api.MLImageTrackerUpdateTargetSettings(tracker, target, &settings);
+           }) == kPlatformOk;
+}
+
+}  // namespace veyra::imagetracking

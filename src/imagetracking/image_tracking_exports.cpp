@@ -13,10 +13,12 @@
 #include "imagetracking/image_tracking_provider.h"
 #include "perception/rco.h"
 
+using namespace veyra;
+
 namespace {
 
-ImageTrackingProvider* AsProvider(void* provider) {
-    return static_cast<ImageTrackingProvider*>(provider);
+imagetracking::ImageTrackingProvider* AsProvider(void* provider) {
+    return static_cast<imagetracking::ImageTrackingProvider*>(provider);
 }
 
 template <typename T>
@@ -27,13 +29,14 @@ void Write(T* out, T value) {
 }  // namespace
 
 VEYRA_EXPORT void* Veyra_ImageTracking_Construct() {
-    return Guarded(static_cast<void*>(nullptr),
-                   [] { return static_cast<void*>(ImageTrackingProvider::Create()); });
+    return Guarded(static_cast<void*>(nullptr), [] {
+        return static_cast<void*>(imagetracking::ImageTrackingProvider::Create());
+    });
 }
 
 VEYRA_EXPORT void Veyra_ImageTracking_Destroy(void* provider) {
     if (provider == nullptr) return;
-    Guarded([&] { rco_release(provider); });
+    Guarded([&] { perception::rco_release(provider); });
 }
 
 VEYRA_EXPORT uint8_t Veyra_ImageTracking_TryCreateNativeTracker(void* provider) {
@@ -49,7 +52,9 @@ VEYRA_EXPORT uint8_t Veyra_ImageTracking_IsNativeTrackerHandleValid(void* provid
 
 VEYRA_EXPORT void Veyra_ImageTracking_SetDatabase(void* provider, void* database) {
     if (provider == nullptr) return;
-    Guarded([&] { AsProvider(provider)->SetDatabase(static_cast<ImageDatabase*>(database)); });
+    Guarded([&] {
+        AsProvider(provider)->SetDatabase(static_cast<imagetracking::ImageDatabase*>(database));
+    });
 }
 
 // Switches the automatic policy off first, whatever the outcome; a null
@@ -85,7 +90,7 @@ VEYRA_EXPORT uint8_t Veyra_ImageTracking_TrySetMaximumNumberOfMovingImages(void*
 
 VEYRA_EXPORT int32_t Veyra_ImageTracking_GetMaximumNumberOfMovingImages(void* provider) {
     if (provider == nullptr) return 0;
-    const ImageTrackingProvider& p = *AsProvider(provider);
+    const imagetracking::ImageTrackingProvider& p = *AsProvider(provider);
     return p.AutomaticStationaryPolicy() != 0 ? p.MaxMovingImages()
                                               : static_cast<int32_t>(p.MovingImageCount());
 }
@@ -112,5 +117,5 @@ VEYRA_EXPORT ImageChanges* Veyra_ImageTracking_AcquireChanges(
 }
 
 VEYRA_EXPORT void Veyra_ImageTracking_ReleaseChanges(ImageChanges* changes) {
-    ReleaseImageChanges(changes);
+    imagetracking::ReleaseImageChanges(changes);
 }

@@ -8,6 +8,8 @@
 #include "imagetracking/image_database.h"
 #include "perception/rco.h"
 
+namespace veyra::imagetracking {
+
 namespace {
 
 void DestroyProvider(void* object) {
@@ -18,38 +20,37 @@ void DestroyProvider(void* object) {
 
 ImageTrackingProvider* ImageTrackingProvider::Create() {
     // The table first: taking it may throw, the construction below may not.
-    std::shared_ptr<ImageTrackerApi> api = AcquireImageTrackerApi();
-    void* block = rco_create(sizeof(ImageTrackingProvider), 1, DestroyProvider);
+    std::shared_ptr<platform::ImageTrackerApi> api = platform::AcquireImageTrackerApi();
+    void* block = perception::rco_create(sizeof(ImageTrackingProvider), 1, DestroyProvider);
     return block == nullptr ? nullptr : new (block) ImageTrackingProvider(std::move(api));
 }
 
-ImageTrackingProvider::ImageTrackingProvider(std::shared_ptr<ImageTrackerApi> api) noexcept
+ImageTrackingProvider::ImageTrackingProvider(
+    std::shared_ptr<platform::ImageTrackerApi> api) noexcept
     : m_Api(std::move(api)) {}
 
 ImageTrackingProvider::~ImageTrackingProvider() {
     const PlatformHandle tracker = TrackerHandle();
-    if (tracker != kInvalidPlatformHandle && Vendor([&](const ImageTrackerApi& api) {
+    if (tracker != kInvalidPlatformHandle && Vendor([&](const platform::ImageTrackerApi& api) {
                                                  return api.MLImageTrackerDestroy(tracker);
                                              }) != kPlatformOk) {
         Log(kLogError,
             "ImageTrackingProvider::~ImageTrackingProvider(): Failed to destroy native tracker due "
             "to an internal device error.\n");
     }
-    if (m_Database != nullptr) rco_release(m_Database);
-    if (m_RetiredDatabase != nullptr) rco_release(m_RetiredDatabase);
+    if (m_Database != nullptr) perception::rco_release(m_Database);
+    if (m_RetiredDatabase != nullptr) perception::rco_release(m_RetiredDatabase);
 }
 
 bool ImageTrackingProvider::TryCreateNativeTracker() {
-    // 1.
     if (IsNativeTrackerHandleValid()) {
         Log(kLogError,
             "ImageTrackingProvider::TryCreateNativeTracker(): Tracker Handle has already been "
             "acquired.\n");
         return false;
     }
-    // 2.
     TrackerSettingsRecord settings{};
-    if (Vendor([&](const ImageTrackerApi& api) {
+    if (Vendor([&](const platform::ImageTrackerApi& api) {
             return api.MLImageTrackerInitSettings(&settings);
         }) != kPlatformOk) {
         Log(kLogError,
@@ -57,11 +58,11 @@ bool ImageTrackingProvider::TryCreateNativeTracker() {
             "settings due to an internal device error.  See above for more details.\n");
         return false;
     }
-    // 3. Created with tracking off; SetDatabase turns it on.
+    // Created with tracking off; SetDatabase turns it on.
     settings.limit = kTrackerTargetLimit;
     settings.enabled = 0;
     PlatformHandle handle = kInvalidPlatformHandle;
-    if (Vendor([&](const ImageTrackerApi& api) {
+    if (Vendor([&](const platform::ImageTrackerApi& api) {
             return api.MLImageTrackerCreate(&settings, &handle);
         }) != kPlatformOk) {
         Log(kLogError,
@@ -69,7 +70,6 @@ bool ImageTrackingProvider::TryCreateNativeTracker() {
             "resource due to internal device error.  See above for more details.\n");
         return false;
     }
-    // 4.
     std::lock_guard<std::mutex> guard(m_HandleMutex);
     m_TrackerHandle.store(handle, std::memory_order_release);
     if (handle == kInvalidPlatformHandle) {
@@ -86,30 +86,29 @@ bool ImageTrackingProvider::TryCreateNativeTracker() {
 }
 
 void ImageTrackingProvider::SetDatabase(ImageDatabase* database) {
-    // 1.
     if (!IsNativeTrackerHandleValid()) {
         Log(kLogError,
             "ImageTrackingProvider::SetDatabase(): Unable to set the database as the "
             "m_TrackerHandle is not currently valid.\n");
         return;
     }
-    // 2.
     std::lock_guard<std::mutex> guard(m_HandleMutex);
-    // 3.
     if (database == m_Database) return;
-    // 4. The activated images' database stays alive until they are
+    // The activated images' database stays alive until they are
     // deactivated (tracked_image_set.cpp).
-    if (database != nullptr) rco_retain(database);
+    if (database != nullptr) perception::rco_retain(database);
     ImageDatabase* old = std::exchange(m_Database, database);
     if (old != nullptr) {
         if (m_RetiredDatabase == nullptr && !m_TrackedImages.empty()) {
             m_RetiredDatabase = old;
         } else {
-            rco_release(old);
+            perception::rco_release(old);
         }
     }
     m_DatabaseChanged = 1;
-    m_MovingIndices.clear();
+    m_MovingIndices.Clear();
+    // Tracking runs while there is a database; a switch the vendor refuses
+    // leaves the setting as it was.
     if (database == nullptr && m_TrackerSettings.enabled != 0) {
         m_TrackerSettings.enabled = 0;
         if (!UpdateTrackerSettings()) m_TrackerSettings.enabled = 1;
@@ -127,7 +126,7 @@ bool ImageTrackingProvider::UpdateTrackerSettings() {
             "valid.\n");
         return false;
     }
-    if (Vendor([&](const ImageTrackerApi& api) {
+    if (Vendor([&](const platform::ImageTrackerApi& api) {
             return api.MLImageTrackerUpdateSettings(tracker, &m_TrackerSettings);
         }) == kPlatformOk) {
         return true;
@@ -149,3 +148,5 @@ bool ImageTrackingProvider::TryGetRegisteredImage(const Guid128& textureGuid,
     *out = found->second;
     return true;
 }
+
+}  // namespace veyra::imagetracking

@@ -14,6 +14,7 @@
 // Lock order: m_ImagesMutex, then a database's lock.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "imagetracking/guid128.h"
+#include "imagetracking/image_index_set.h"
 #include "imagetracking/image_tracker_records.h"
 #include "imagetracking/reference_image_record.h"
 #include "imagetracking/trackable_id_set.h"
@@ -31,26 +33,51 @@
 #include "platform/api_tables.h"
 #include "platform/platform_types.h"
 
-class ImageDatabase;
+namespace veyra::perception {
 class PerceptionStack;
+class SnapshotPoseLookup;
+}  // namespace veyra::perception
+
+namespace veyra::imagetracking {
+
+class ImageDatabase;
 
 // The tracker's settings at creation.
 inline constexpr uint32_t kTrackerTargetLimit = 25;
 inline constexpr int32_t kDefaultMaxMovingImages = 25;
+
+// What went wrong in one image's update, for its log line.
+struct ImageUpdateFailure {
+    enum Kind : uint8_t { kNone, kStatus, kStaticData, kPose };
+    Kind kind = kNone;
+    PlatformResult lookupResult = kPlatformOk;  // kPose: the snapshot's refusal, if it made one
+    FrameUid frame{};                           // kPose: the frame looked up
+};
 
 struct RegisteredImage {
     PlatformHandle target = kInvalidPlatformHandle;
     std::string name;
     float longerSide = 0.0f;
     uint8_t stationary = 0;
+
+    // The vendor's settings record of this target; the name stays valid for
+    // as long as the entry (entries are never removed or renamed).
+    TargetSettingsRecord TargetSettings(uint8_t stationaryFlag, uint8_t enabled) const {
+        return TargetSettingsRecord{name.c_str(), longerSide, stationaryFlag, enabled, {}};
+    }
 };
+
+// The side the vendor is given as the image's size: the larger of the two.
+inline float LargerSide(const ReferenceImageRecord& record) {
+    return std::max(record.size[0], record.size[1]);
+}
 
 class ImageTrackingProvider {
 public:
     // A new provider holding one reference; null when out of memory.
     static ImageTrackingProvider* Create();
 
-    explicit ImageTrackingProvider(std::shared_ptr<ImageTrackerApi> api) noexcept;
+    explicit ImageTrackingProvider(std::shared_ptr<platform::ImageTrackerApi> api) noexcept;
     // Destroys the tracker and drops the database.
     virtual ~ImageTrackingProvider();
     ImageTrackingProvider(const ImageTrackingProvider&) = delete;
@@ -77,19 +104,33 @@ public:
     PlatformHandle TrackerHandle() const { return m_TrackerHandle.load(std::memory_order_acquire); }
     const TrackerSettingsRecord& TrackerSettings() const { return m_TrackerSettings; }
     const std::vector<TrackedImage>& TrackedImages() const { return m_TrackedImages; }
-    const std::unordered_set<uint32_t>& MovingIndices() const { return m_MovingIndices; }
+    std::unordered_set<uint32_t> MovingIndices() const { return m_MovingIndices.ToSet(); }
     bool TryGetRegisteredImage(const Guid128& textureGuid, RegisteredImage* out);
 
 private:
     bool UpdateTrackerSettings();
-    // tracked_image_set.cpp: Phase A, then Phase B.
+    // The vendor's settings of one target; true when it takes them.
+    bool TryUpdateTargetSettings(PlatformHandle tracker, PlatformHandle target,
+                                 const TargetSettingsRecord& settings) const;
+    // tracked_image_set.cpp: the deactivation of the previous database's
+    // images after a database change, then the activation of the current
+    // one's.
     void UpdateTrackedImageSetIfNecessary();
     void DeactivateTrackedImages();
     void ActivateDatabaseImages();
+    // One image of the database activated and appended to the tracked
+    // images; false when it cannot be yet, with a log line when its
+    // registration is missing or the vendor refuses.
+    bool TryActivateImage(ImageDatabase& database, uint32_t index, PlatformHandle tracker);
     // tracked_image_update.cpp; `stack` is taken on first need and kept for
-    // the rest of the AcquireChanges.
-    bool UpdateTrackedImage(TrackedImage& image, std::shared_ptr<PerceptionStack>& stack);
-    // image_changes.cpp: step 7 of AcquireChanges.
+    // the rest of the AcquireChanges, and `poses` holds its snapshot lock for
+    // a run of images. A failure is noted in `failure`, and logged by
+    // LogUpdateFailure once the lock is let go.
+    bool UpdateTrackedImage(TrackedImage& image,
+                            std::shared_ptr<perception::PerceptionStack>& stack,
+                            perception::SnapshotPoseLookup& poses, ImageUpdateFailure& failure);
+    static void LogUpdateFailure(const TrackedImage& image, const ImageUpdateFailure& failure);
+    // image_changes.cpp: the automatic policy's walk over the images.
     void ApplyStationaryPolicy(size_t movingBefore);
     // The vendor call, or UnspecifiedFailure without a table.
     template <typename Call>
@@ -98,12 +139,12 @@ private:
     }
 
     std::atomic<PlatformHandle> m_TrackerHandle{kInvalidPlatformHandle};
-    std::shared_ptr<ImageTrackerApi> m_Api;
+    std::shared_ptr<platform::ImageTrackerApi> m_Api;
     std::vector<TrackedImage> m_TrackedImages;
     std::vector<NativeImageRecord> m_NativeRecords;
     TrackableIdSet m_ReportedIds;
     std::unordered_map<Guid128, RegisteredImage, Guid128Hash> m_RegisteredImages;
-    std::unordered_set<uint32_t> m_MovingIndices;
+    ImageIndexSet m_MovingIndices;
     ImageDatabase* m_Database = nullptr;  // one reference held
     TrackerSettingsRecord m_TrackerSettings{};
     std::mutex m_HandleMutex;
@@ -120,16 +161,23 @@ private:
     // although its moving set did not change: the limit changed, the policy
     // came on, or images were activated.
     uint8_t m_PolicyWalkPending = 0;
-    // Phase A emptied the activated images: the current database's images
-    // are to be activated although its changed flag may be clear (an
+    // The deactivation emptied the activated images: the current database's
+    // images are to be activated although its changed flag may be clear (an
     // earlier activation cleared it; the same database handed over again).
     uint8_t m_ActivationPending = 0;
     // The ids tracked in the frame being built, swapped into m_ReportedIds;
     // and those reported before a database change, reported removed.
     TrackableIdSet m_CurrentIds;
     TrackableIdSet m_DroppedIds;
+    // Parallel to m_TrackedImages: each image's trackable-id hash, taken once
+    // at activation, and whether its id was reported by the last
+    // AcquireChanges (looked up once per frame).
+    std::vector<size_t> m_TrackedIdHashes;
+    std::vector<uint8_t> m_WasReported;
 };
 
 // Frees the lists, then the record, through the ScratchArena; null frees
 // nothing. On the change-list thread.
 void ReleaseImageChanges(ImageChanges* changes);
+
+}  // namespace veyra::imagetracking

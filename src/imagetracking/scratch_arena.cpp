@@ -4,6 +4,8 @@
 #include <limits>
 #include <new>
 
+namespace veyra::imagetracking {
+
 namespace {
 
 // A heap block keeps its own header below the address handed out, so that
@@ -50,11 +52,11 @@ bool ScratchArena::Contains(const void* address) const {
 
 void* ScratchArena::Allocate(size_t alignment, size_t size) noexcept {
     if (alignment == 0) alignment = 1;
-    // 1. Header room and the whole need, both multiples of the alignment.
+    // Header room and the whole need, both multiples of the alignment.
     const size_t headerRoom = RoundUp(kHeaderSize, alignment);
     if (size <= (std::numeric_limits<uint32_t>::max() >> 1) && size <= kCapacity) {
         const size_t need = RoundUp(headerRoom + size, alignment);
-        // 2. The first free byte, then the first aligned address from there.
+        // The first free byte, then the first aligned address from there.
         const uintptr_t begin = reinterpret_cast<uintptr_t>(m_Buffer);
         const uintptr_t end = begin + kCapacity;
         uintptr_t free = begin;
@@ -62,7 +64,7 @@ void* ScratchArena::Allocate(size_t alignment, size_t size) noexcept {
             free = reinterpret_cast<uintptr_t>(m_Top) + (HeaderOf(m_Top)->sizeTimesTwo >> 1);
         }
         const uintptr_t start = RoundUp(free, alignment);
-        // 3. On the stack when it fits.
+        // On the stack when it fits.
         if (start >= begin && start < end && end - start >= need) {
             unsigned char* block = m_Buffer + (start - begin) + headerRoom;
             *HeaderOf(block) = BlockHeader{m_Top, static_cast<uint32_t>(size * 2), 0};
@@ -70,13 +72,13 @@ void* ScratchArena::Allocate(size_t alignment, size_t size) noexcept {
             return block;
         }
     }
-    // 4. The heap otherwise.
+    // The heap otherwise.
     return AllocateFromHeap(alignment, size);
 }
 
 void ScratchArena::Free(void* address) noexcept {
     if (address == nullptr) return;
-    // 1. The top block: pop it and every freed block below it.
+    // The top block: pop it and every freed block below it.
     if (address == m_Top) {
         HeaderOf(m_Top)->sizeTimesTwo |= 1u;
         while (m_Top != nullptr && (HeaderOf(m_Top)->sizeTimesTwo & 1u) != 0) {
@@ -84,11 +86,13 @@ void ScratchArena::Free(void* address) noexcept {
         }
         return;
     }
-    // 2. A block lower on the stack: marked; reclaimed with the blocks above.
+    // A block lower on the stack: marked; reclaimed with the blocks above.
     if (Contains(address)) {
         HeaderOf(address)->sizeTimesTwo |= 1u;
         return;
     }
-    // 3. A heap block.
+    // A heap block.
     FreeToHeap(address);
 }
+
+}  // namespace veyra::imagetracking

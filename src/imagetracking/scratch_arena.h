@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace veyra::imagetracking {
+
 class ScratchArena {
 public:
     static constexpr size_t kCapacity = 10240;
@@ -52,3 +54,5 @@ inline void* ArenaAllocate(size_t alignment, size_t size) noexcept {
     return g_ScratchArena.Allocate(alignment, size);
 }
 inline void ArenaFree(void* address) noexcept { g_ScratchArena.Free(address); }
+
+}  // namespace veyra::imagetracking

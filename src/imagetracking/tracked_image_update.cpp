@@ -1,5 +1,6 @@
 // UpdateTrackedImage: one activated image's tracking state and pose, read
-// from the vendor tracker and the current snapshot.
+// from the vendor tracker and the current snapshot; and the lines its
+// failures log, written once the snapshot lock is let go.
 //
 // Threads: the change-list thread only (see image_tracking_provider.h).
 #include <bit>
@@ -10,6 +11,8 @@
 #include "imagetracking/image_tracking_provider.h"
 #include "perception/perception_stack.h"
 #include "perception/pose_query.h"
+
+namespace veyra::imagetracking {
 
 namespace {
 
@@ -30,39 +33,32 @@ void MultiplyRight(float a[4], const float b[4]) {
     a[3] = w;
 }
 
+// v - v is 0 for every finite v and NaN for an infinity or a NaN, and a NaN
+// carries through the sum: one compare checks all seven values.
 bool Finite(const Pose& pose) {
-    for (float value : pose.position) {
-        if (!std::isfinite(value)) return false;
-    }
-    for (float value : pose.rotation) {
-        if (!std::isfinite(value)) return false;
-    }
-    return true;
+    float sum = 0.0f;
+    for (float value : pose.position) sum += value - value;
+    for (float value : pose.rotation) sum += value - value;
+    return sum == 0.0f;
 }
-
-unsigned long Half(uint64_t value) { return static_cast<unsigned long>(value); }
 
 }  // namespace
 
 bool ImageTrackingProvider::UpdateTrackedImage(TrackedImage& image,
-                                               std::shared_ptr<PerceptionStack>& stack) {
+                                               std::shared_ptr<perception::PerceptionStack>& stack,
+                                               perception::SnapshotPoseLookup& poses,
+                                               ImageUpdateFailure& failure) {
     const PlatformHandle tracker = TrackerHandle();
     const PlatformHandle target = image.trackableId.first;
-    const Guid128 source = Guid128::FromBytes(image.sourceImageGuid);
-    // 1.
+    failure.kind = ImageUpdateFailure::kNone;
     image.trackingState = kImageNotTracked;
     ImageTargetResult result{};
-    if (Vendor([&](const ImageTrackerApi& api) {
+    if (Vendor([&](const platform::ImageTrackerApi& api) {
             return api.MLImageTrackerGetTargetResult(tracker, target, &result);
         }) != kPlatformOk) {
-        Log(kLogError,
-            "ImageTrackingProvider::UpdateTrackedImage(): Tracking status of image with "
-            "sourceImageGuid { %lx%lx } failed due to internal device error.  See above for more "
-            "details.\n",
-            Half(source.first), Half(source.second));
+        failure.kind = ImageUpdateFailure::kStatus;
         return false;
     }
-    // 2.
     if (result.status == kTargetStatusTracked) {
         image.trackingState = kImageTracked;
     } else if (result.status == kTargetStatusLimited) {
@@ -70,35 +66,63 @@ bool ImageTrackingProvider::UpdateTrackedImage(TrackedImage& image,
     } else {
         return false;
     }
-    // 3.
     ImageTargetStaticData data{};
-    if (Vendor([&](const ImageTrackerApi& api) {
+    if (Vendor([&](const platform::ImageTrackerApi& api) {
             return api.MLImageTrackerGetTargetStaticData(tracker, target, &data);
         }) != kPlatformOk) {
-        Log(kLogError,
-            "ImageTrackingProvider::UpdateTrackedImage(): Unable to get coordinate frame unique "
-            "identifier for image with sourceImageGuid { %lx%lx } due to internal device error.  "
-            "See above for more details.\n",
-            Half(source.first), Half(source.second));
+        failure.kind = ImageUpdateFailure::kStaticData;
         image.trackingState = kImageNotTracked;
         return false;
     }
-    // 4. One stack reference serves the whole AcquireChanges; a pose that is
+    // One stack reference serves the whole AcquireChanges; a pose that is
     // not finite counts as none.
-    if (!stack) stack = AcquirePerceptionStack();
-    Pose pose = image.pose;
-    if (!TryGetPose(stack, "ImageTrackingProvider", &data.frame, &pose) || !Finite(pose)) {
-        Log(kLogError,
-            "ImageTrackingProvider::UpdateTrackedImage(): Unable to get pose for image with "
-            "sourceImageGuid { %lx%lx } with coordinate frame unique identifier { %lx%lx } due "
-            "to internal device error.  See above for more details.\n",
-            Half(source.first), Half(source.second), Half(data.frame.first),
-            Half(data.frame.second));
+    if (!stack) stack = perception::AcquirePerceptionStack();
+    Pose pose;  // written only when the look-up succeeds
+    PlatformResult lookupFailure = kPlatformOk;
+    if (!poses.TryGet(data.frame, &pose, &lookupFailure) || !Finite(pose)) {
+        failure.kind = ImageUpdateFailure::kPose;
+        failure.lookupResult = lookupFailure;
+        failure.frame = data.frame;
         image.trackingState = kImageNotTracked;
         return false;
     }
-    // 5.
     MultiplyRight(pose.rotation, kRotationFix);
     image.pose = pose;
     return true;
 }
+
+void ImageTrackingProvider::LogUpdateFailure(const TrackedImage& image,
+                                             const ImageUpdateFailure& failure) {
+    const Guid128 source = Guid128::FromBytes(image.sourceImageGuid);
+    switch (failure.kind) {
+        case ImageUpdateFailure::kStatus:
+            Log(kLogError,
+                "ImageTrackingProvider::UpdateTrackedImage(): Tracking status of image with "
+                "sourceImageGuid { %lx%lx } failed due to internal device error.  See above for "
+                "more details.\n",
+                LogHalf(source.first), LogHalf(source.second));
+            break;
+        case ImageUpdateFailure::kStaticData:
+            Log(kLogError,
+                "ImageTrackingProvider::UpdateTrackedImage(): Unable to get coordinate frame "
+                "unique identifier for image with sourceImageGuid { %lx%lx } due to internal "
+                "device error.  See above for more details.\n",
+                LogHalf(source.first), LogHalf(source.second));
+            break;
+        case ImageUpdateFailure::kPose:
+            if (failure.lookupResult != kPlatformOk) {
+                perception::LogPoseLookupFailure(failure.lookupResult, "ImageTrackingProvider",
+                                                 &failure.frame);
+            }
+            Log(kLogError,
+                "ImageTrackingProvider::UpdateTrackedImage(): Unable to get pose for image with "
+                "sourceImageGuid { %lx%lx } with coordinate frame unique identifier { %lx%lx } due "
+                "to internal device error.  See above for more details.\n",
+                LogHalf(source.first), LogHalf(source.second), LogHalf(failure.frame.first),
+                LogHalf(failure.frame.second));
+            break;
+        default: break;
+    }
+}
+
+}  // namespace veyra::imagetracking

@@ -2,6 +2,8 @@
 
 #include "core/boundary.h"
 
+namespace veyra::input {
+
 namespace {
 
 // The configuration every controller tracker is created with, beside the lock
@@ -55,52 +57,100 @@ const ControllerCallbacks kControllerCallbacks{
     [](uint8_t id, void* user) { ForwardConnection(1, id, user); },
 };
 
-// Caller holds the source's tracker lock.
-bool CreateTracker(ControllerDataSource& source) {
-    source.m_ControllerApi = AcquireControllerApi();
-    ControllerConfiguration configuration = CurrentControllerConfiguration();
-    PlatformHandle tracker = kInvalidPlatformHandle;
-    bool created =
-        source.m_ControllerApi->MLControllerCreateEx(&configuration, &tracker) == kPlatformOk;
-    // A refused creation leaves no tracker, whatever the vendor wrote.
-    source.m_Tracker = created ? tracker : kInvalidPlatformHandle;
-    return created;
-}
-
-// Caller holds the source's tracker lock.
-void DestroyTracker(ControllerDataSource& source) {
-    if (source.m_ControllerApi && source.m_Tracker != kInvalidPlatformHandle) {
-        source.m_ControllerApi->MLControllerDestroy(source.m_Tracker);
-    }
-    source.m_Tracker = kInvalidPlatformHandle;
-}
-
 }  // namespace
 
-ControllerDataSource::ControllerDataSource() : m_InputApi(AcquireInputApi()) {}
+ControllerDataSource::ControllerDataSource() : m_InputApi(platform::AcquireInputApi()) {}
 
 ControllerDataSource::~ControllerDataSource() {
-    DestroyTracker(*this);
+    DestroyTracker();
     m_ControllerApi.reset();
     if (m_InputApi && m_Input != kInvalidPlatformHandle) m_InputApi->MLInputDestroy(m_Input);
     m_InputApi.reset();
 }
 
+bool ControllerDataSource::TryStartInputService() {
+    if (m_InputApi->MLInputCreate(nullptr, &m_Input) != kPlatformOk) return false;
+    return m_InputApi->MLInputSetControllerCallbacks(m_Input, &kControllerCallbacks, this) ==
+           kPlatformOk;
+}
+
+bool ControllerDataSource::CreateTracker() {
+    m_ControllerApi = platform::AcquireControllerApi();
+    ControllerConfiguration configuration = CurrentControllerConfiguration();
+    PlatformHandle tracker = kInvalidPlatformHandle;
+    bool created = m_ControllerApi->MLControllerCreateEx(&configuration, &tracker) == kPlatformOk;
+    // A refused creation leaves no tracker, whatever the vendor wrote.
+    m_Tracker = created ? tracker : kInvalidPlatformHandle;
+    return created;
+}
+
+void ControllerDataSource::DestroyTracker() {
+    if (m_ControllerApi && m_Tracker != kInvalidPlatformHandle) {
+        m_ControllerApi->MLControllerDestroy(m_Tracker);
+    }
+    m_Tracker = kInvalidPlatformHandle;
+}
+
+bool ControllerDataSource::IsTrackerActive() const {
+    std::lock_guard<std::mutex> guard(m_TrackerMutex);
+    return m_Tracker != kInvalidPlatformHandle;
+}
+
+bool ControllerDataSource::RecreateTracker() {
+    std::lock_guard<std::mutex> guard(m_TrackerMutex);
+    DestroyTracker();
+    return CreateTracker();
+}
+
+bool ControllerDataSource::SetTrackerActive(uint8_t active) {
+    std::lock_guard<std::mutex> guard(m_TrackerMutex);
+    if (m_Tracker == kInvalidPlatformHandle && active != 0) {
+        CreateTracker();
+    } else if (m_Tracker != kInvalidPlatformHandle && active == 0) {
+        DestroyTracker();
+    }
+    return m_Tracker != kInvalidPlatformHandle;
+}
+
+bool ControllerDataSource::GetInputState(ControllerInputState states[2]) const {
+    if (m_Input == kInvalidPlatformHandle) return false;
+    return m_InputApi->MLInputGetControllerState(m_Input, states) == kPlatformOk;
+}
+
+bool ControllerDataSource::GetTrackerState(ControllerTrackingState states[2]) const {
+    std::lock_guard<std::mutex> guard(m_TrackerMutex);
+    if (m_Tracker == kInvalidPlatformHandle) return false;
+    return m_ControllerApi->MLControllerGetState(m_Tracker, states) == kPlatformOk;
+}
+
+bool ControllerDataSource::StartFeedbackPatternVibe(uint8_t id, uint32_t pattern,
+                                                    uint32_t intensity) const {
+    return m_InputApi->MLInputStartControllerFeedbackPatternVibe(m_Input, id, pattern, intensity) ==
+           kPlatformOk;
+}
+
+bool ControllerDataSource::StartFeedbackPatternLED(uint8_t id, uint32_t pattern, uint32_t color,
+                                                   uint32_t duration) const {
+    return m_InputApi->MLInputStartControllerFeedbackPatternLED(m_Input, id, pattern, color,
+                                                                duration) == kPlatformOk;
+}
+
+bool ControllerDataSource::StartFeedbackPatternEffectLED(uint8_t id, uint32_t effect,
+                                                         uint32_t speed, uint32_t pattern,
+                                                         uint32_t color, uint32_t duration) const {
+    return m_InputApi->MLInputStartControllerFeedbackPatternEffectLED(
+               m_Input, id, effect, speed, pattern, color, duration) == kPlatformOk;
+}
+
 ControllerSourceRef AcquireControllerDataSource() {
-    return g_ControllerDataSourceCache.LockOrCreate([] {
+    return g_ControllerDataSourceCache.FindOrCreate([] {
         auto source = std::make_shared<ControllerDataSource>();
-        if (source->m_InputApi->MLInputCreate(nullptr, &source->m_Input) != kPlatformOk) {
-            return ControllerSourceRef();
-        }
-        if (source->m_InputApi->MLInputSetControllerCallbacks(
-                source->m_Input, &kControllerCallbacks, source.get()) != kPlatformOk) {
-            return ControllerSourceRef();
-        }
+        if (!source->TryStartInputService()) return ControllerSourceRef();
         return source;
     });
 }
 
-ControllerSourceRef FindControllerDataSource() { return g_ControllerDataSourceCache.Lock(); }
+ControllerSourceRef FindControllerDataSource() { return g_ControllerDataSourceCache.Find(); }
 
 int32_t AddButtonListener(const ControllerSourceRef& source, ButtonListeners::Listener listener) {
     return source ? source->m_ButtonListeners.Add(std::move(listener)) : -1;
@@ -128,9 +178,7 @@ void RemoveGestureListener(const ControllerSourceRef& source, int32_t id) {
 }
 
 bool IsTrackerActive(const ControllerSourceRef& source) {
-    if (!source) return false;
-    std::lock_guard<std::mutex> guard(source->m_TrackerMutex);
-    return source->m_Tracker != kInvalidPlatformHandle;
+    return source && source->IsTrackerActive();
 }
 
 ControllerConfiguration CurrentControllerConfiguration() { return g_CurrentConfiguration.Get(); }
@@ -138,21 +186,11 @@ ControllerConfiguration CurrentControllerConfiguration() { return g_CurrentConfi
 bool SetControllerConfiguration(const ControllerSourceRef& source,
                                 const ControllerConfiguration& configuration) {
     g_CurrentConfiguration.Set(configuration);
-    if (!source) return true;
-    std::lock_guard<std::mutex> guard(source->m_TrackerMutex);
-    DestroyTracker(*source);
-    return CreateTracker(*source);
+    return !source || source->RecreateTracker();
 }
 
 bool SetTrackerActive(const ControllerSourceRef& source, uint8_t active) {
-    if (!source) return false;
-    std::lock_guard<std::mutex> guard(source->m_TrackerMutex);
-    if (source->m_Tracker == kInvalidPlatformHandle && active != 0) {
-        CreateTracker(*source);
-    } else if (source->m_Tracker != kInvalidPlatformHandle && active == 0) {
-        DestroyTracker(*source);
-    }
-    return source->m_Tracker != kInvalidPlatformHandle;
+    return source && source->SetTrackerActive(active);
 }
 
 void SwitchTracker(std::atomic<bool>& defaultApplied, uint8_t active) {
@@ -163,35 +201,28 @@ void SwitchTracker(std::atomic<bool>& defaultApplied, uint8_t active) {
 }
 
 bool GetInputState(const ControllerSourceRef& source, ControllerInputState states[2]) {
-    if (!source || source->m_Input == kInvalidPlatformHandle) return false;
-    return source->m_InputApi->MLInputGetControllerState(source->m_Input, states) == kPlatformOk;
+    return source && source->GetInputState(states);
 }
 
 bool GetTrackerState(const ControllerSourceRef& source, ControllerTrackingState states[2]) {
-    if (!source) return false;
-    std::lock_guard<std::mutex> guard(source->m_TrackerMutex);
-    if (source->m_Tracker == kInvalidPlatformHandle) return false;
-    return source->m_ControllerApi->MLControllerGetState(source->m_Tracker, states) == kPlatformOk;
+    return source && source->GetTrackerState(states);
 }
 
 bool StartFeedbackPatternVibe(const ControllerSourceRef& source, uint8_t id, uint32_t pattern,
                               uint32_t intensity) {
-    if (!source) return false;
-    return source->m_InputApi->MLInputStartControllerFeedbackPatternVibe(
-               source->m_Input, id, pattern, intensity) == kPlatformOk;
+    return source && source->StartFeedbackPatternVibe(id, pattern, intensity);
 }
 
 bool StartFeedbackPatternLED(const ControllerSourceRef& source, uint8_t id, uint32_t pattern,
                              uint32_t color, uint32_t duration) {
-    if (!source) return false;
-    return source->m_InputApi->MLInputStartControllerFeedbackPatternLED(
-               source->m_Input, id, pattern, color, duration) == kPlatformOk;
+    return source && source->StartFeedbackPatternLED(id, pattern, color, duration);
 }
 
 bool StartFeedbackPatternEffectLED(const ControllerSourceRef& source, uint8_t id, uint32_t effect,
                                    uint32_t speed, uint32_t pattern, uint32_t color,
                                    uint32_t duration) {
-    if (!source) return false;
-    return source->m_InputApi->MLInputStartControllerFeedbackPatternEffectLED(
-               source->m_Input, id, effect, speed, pattern, color, duration) == kPlatformOk;
+    return source &&
+           source->StartFeedbackPatternEffectLED(id, effect, speed, pattern, color, duration);
 }
+
+}  // namespace veyra::input

@@ -19,6 +19,8 @@
 #include "input/listener_registry.h"
 #include "platform/api_tables.h"
 
+namespace veyra::input {
+
 // Button events: 0 pressed, 1 released; controller id; vendor button code.
 using ButtonListeners = ListenerRegistry<uint32_t, uint8_t, uint32_t>;
 // Connection events: 0 connected, 1 disconnected; controller id.
@@ -35,12 +37,39 @@ public:
     ControllerDataSource(const ControllerDataSource&) = delete;
     ControllerDataSource& operator=(const ControllerDataSource&) = delete;
 
-    std::shared_ptr<ControllerApi> m_ControllerApi;     // guarded by m_TrackerMutex
-    PlatformHandle m_Tracker = kInvalidPlatformHandle;  // guarded by m_TrackerMutex
+    // The vendor input service with this source's controller callbacks;
+    // false when the vendor refuses either.
+    bool TryStartInputService();
+
+    // Whether a tracker exists.
+    bool IsTrackerActive() const;
+    // The tracker destroyed and created again with the configuration in
+    // force; true when the new one exists.
+    bool RecreateTracker();
+    // Creates or destroys the tracker; whether one exists afterwards.
+    bool SetTrackerActive(uint8_t active);
+
+    bool GetInputState(ControllerInputState states[2]) const;
+    bool GetTrackerState(ControllerTrackingState states[2]) const;
+    bool StartFeedbackPatternVibe(uint8_t id, uint32_t pattern, uint32_t intensity) const;
+    bool StartFeedbackPatternLED(uint8_t id, uint32_t pattern, uint32_t color,
+                                 uint32_t duration) const;
+    bool StartFeedbackPatternEffectLED(uint8_t id, uint32_t effect, uint32_t speed,
+                                       uint32_t pattern, uint32_t color, uint32_t duration) const;
+
+    // Fed by the vendor's controller callbacks; each guards itself.
     ButtonListeners m_ButtonListeners;
     ConnectionListeners m_ConnectionListeners;
     GestureListeners m_GestureListeners;
-    std::shared_ptr<InputApi> m_InputApi;
+
+private:
+    // The caller holds m_TrackerMutex.
+    bool CreateTracker();
+    void DestroyTracker();
+
+    std::shared_ptr<platform::ControllerApi> m_ControllerApi;  // guarded by m_TrackerMutex
+    PlatformHandle m_Tracker = kInvalidPlatformHandle;         // guarded by m_TrackerMutex
+    std::shared_ptr<platform::InputApi> m_InputApi;
     PlatformHandle m_Input = kInvalidPlatformHandle;
     mutable std::mutex m_TrackerMutex;
 };
@@ -56,6 +85,8 @@ ControllerSourceRef AcquireControllerDataSource();
 // The live source or empty; never creates one.
 ControllerSourceRef FindControllerDataSource();
 
+// The operations below act on the source given, an empty one included: they
+// then do nothing and give -1 or false.
 // -1 with an empty source (the listener is dropped).
 int32_t AddButtonListener(const ControllerSourceRef& source, ButtonListeners::Listener listener);
 int32_t AddConnectionListener(const ControllerSourceRef& source,
@@ -95,3 +126,5 @@ bool StartFeedbackPatternLED(const ControllerSourceRef& source, uint8_t id, uint
 bool StartFeedbackPatternEffectLED(const ControllerSourceRef& source, uint8_t id, uint32_t effect,
                                    uint32_t speed, uint32_t pattern, uint32_t color,
                                    uint32_t duration);
+
+}  // namespace veyra::input

@@ -10,6 +10,8 @@
 #include "core/boundary.h"
 #include "input/controller_data_source.h"
 
+using namespace veyra;
+
 namespace {
 
 // This path's own first-use flag; the device commands keep another.
@@ -18,36 +20,39 @@ std::atomic<bool> g_ExportDefaultApplied{false};
 }  // namespace
 
 VEYRA_EXPORT uint8_t Veyra_InputGetControllerTrackerActive() {
-    return Guarded<uint8_t>(0, [] { return uint8_t{IsTrackerActive(FindControllerDataSource())}; });
+    return Guarded<uint8_t>(
+        0, [] { return uint8_t{input::IsTrackerActive(input::FindControllerDataSource())}; });
 }
 
 VEYRA_EXPORT void Veyra_InputGetDefaultControllerConfiguration(ControllerConfiguration* out) {
-    if (out != nullptr) *out = kDefaultControllerConfiguration;
+    if (out != nullptr) *out = input::kDefaultControllerConfiguration;
 }
 
 VEYRA_EXPORT void Veyra_InputSetControllerConfiguration(
     const ControllerConfiguration* configuration) {
     if (configuration == nullptr) return;
-    Guarded([&] { SetControllerConfiguration(FindControllerDataSource(), *configuration); });
+    Guarded([&] {
+        input::SetControllerConfiguration(input::FindControllerDataSource(), *configuration);
+    });
 }
 
 VEYRA_EXPORT void Veyra_InputSetControllerTrackerActive(uint8_t active) {
-    Guarded([&] { SwitchTracker(g_ExportDefaultApplied, active); });
+    Guarded([&] { input::SwitchTracker(g_ExportDefaultApplied, active); });
 }
 
 VEYRA_EXPORT uint8_t Veyra_StartControllerFeedbackPatternVibe(uint8_t id, uint32_t pattern,
                                                               uint32_t intensity) {
     return Guarded<uint8_t>(0, [&] {
-        return uint8_t{
-            StartFeedbackPatternVibe(FindControllerDataSource(), id, pattern, intensity)};
+        return uint8_t{input::StartFeedbackPatternVibe(input::FindControllerDataSource(), id,
+                                                       pattern, intensity)};
     });
 }
 
 VEYRA_EXPORT uint8_t Veyra_StartControllerFeedbackPatternLED(uint8_t id, uint32_t pattern,
                                                              uint32_t color, uint32_t duration) {
     return Guarded<uint8_t>(0, [&] {
-        return uint8_t{
-            StartFeedbackPatternLED(FindControllerDataSource(), id, pattern, color, duration)};
+        return uint8_t{input::StartFeedbackPatternLED(input::FindControllerDataSource(), id,
+                                                      pattern, color, duration)};
     });
 }
 
@@ -56,7 +61,7 @@ VEYRA_EXPORT uint8_t Veyra_StartControllerFeedbackPatternEffectLED(uint8_t id, u
                                                                    uint32_t color,
                                                                    uint32_t duration) {
     return Guarded<uint8_t>(0, [&] {
-        return uint8_t{StartFeedbackPatternEffectLED(FindControllerDataSource(), id, effect, speed,
-                                                     pattern, color, duration)};
+        return uint8_t{input::StartFeedbackPatternEffectLED(
+            input::FindControllerDataSource(), id, effect, speed, pattern, color, duration)};
     });
 }

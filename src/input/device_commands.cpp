@@ -12,6 +12,8 @@
 #include "input/eye_tracking_data_source.h"
 #include "input/input_provider.h"
 
+namespace veyra::input {
+
 namespace {
 
 constexpr uint32_t Code(char a, char b, char c, char d) {
@@ -88,3 +90,5 @@ int32_t InputProvider::HandleDeviceCommand(uint32_t code, uint32_t id, void* buf
         }
     }
 }
+
+}  // namespace veyra::input

@@ -8,6 +8,8 @@
 #include "input/input_provider.h"
 #include "platform/format.h"
 
+namespace veyra::input {
+
 const FeatureDesc kHeadsetLayout[kHeadsetFeatureCount] = {
     {"TrackingState", kFeatureDiscrete, 0, "TrackingState"},
     {"IsTracked", kFeatureBoolean, 0, "IsTracked"},
@@ -123,7 +125,8 @@ void InputProvider::DescribeHand(Hand hand, void* def) {
         for (uint32_t bone = 0; bone < 5; ++bone) {
             uint32_t k = 5 * finger + bone;
             if (m_BoneNames.size() < k + 1) {
-                m_BoneNames.push_back(Format("Bone%s%s", kFingerWords[finger], kBoneWords[bone]));
+                m_BoneNames.push_back(
+                    platform::Format("Bone%s%s", kFingerWords[finger], kBoneWords[bone]));
             }
             const char* name = m_BoneNames[k].c_str();
             uint32_t index = m_Host->AddFeature(def, name, kFeatureBone, name);
@@ -134,3 +137,5 @@ void InputProvider::DescribeHand(Hand hand, void* def) {
     }
     m_HandDataIndex[hand] = m_Host->AddFeature(def, "HandData", kFeatureHand, "HandData");
 }
+
+}  // namespace veyra::input

@@ -8,6 +8,8 @@
 
 #include "core/host_input_records.h"
 
+namespace veyra::input {
+
 struct FeatureDesc {
     const char* name;
     uint32_t type;  // FeatureType; 0 for a custom feature
@@ -83,3 +85,5 @@ inline constexpr uint32_t kHeadsetCharacteristics = 0x31;
 inline constexpr uint32_t kControllerCharacteristics = 0x64;
 inline constexpr uint32_t kLeftHandCharacteristics = 0x128;
 inline constexpr uint32_t kRightHandCharacteristics = 0x228;
+
+}  // namespace veyra::input

@@ -9,6 +9,8 @@
 #include "input/input_provider.h"
 #include "perception/pose_query.h"
 
+namespace veyra::input {
+
 namespace {
 
 // Stream mode to tracking state: 0 rotation only, 1 and 2 full.
@@ -35,6 +37,24 @@ const ControllerStream* ChooseStream(const ControllerTrackingState& tracking) {
         }
     }
     return chosen;
+}
+
+// Buttons and axes, reported on regular updates only; the menu button reads
+// pressed for the one update its pulse lasts (input_update.cpp).
+void ReportControllerButtons(HostInput& host, void* state, const ControllerInputState& input,
+                             uint32_t menu) {
+    const uint32_t* index = g_FeatureIndices.controller;
+    host.SetBoolean(state, index[kControllerTouch1Pressed], BooleanValue(input.touch1Active));
+    host.SetAxis2D(state, index[kControllerTouch1Position], Vec2{input.touch1[0], input.touch1[1]});
+    host.SetAxis1D(state, index[kControllerTouch1Force], input.touch1[2]);
+    host.SetBoolean(state, index[kControllerTouch2Pressed], BooleanValue(input.touch2Active));
+    host.SetAxis2D(state, index[kControllerTouch2Position], Vec2{input.touch2[0], input.touch2[1]});
+    host.SetAxis1D(state, index[kControllerTouch2Force], input.touch2[2]);
+    host.SetBoolean(state, index[kControllerTriggerButton], input.trigger > 0.0f ? 1 : 0);
+    host.SetAxis1D(state, index[kControllerTrigger], input.trigger);
+    host.SetBoolean(state, index[kControllerBumperButton], BooleanValue(input.bumper));
+    host.SetAxis1D(state, index[kControllerBumper], input.bumper != 0 ? 1.0f : 0.0f);
+    host.SetBoolean(state, index[kControllerMenu], menu == 2 ? 1 : 0);
 }
 
 }  // namespace
@@ -64,34 +84,15 @@ int32_t InputProvider::ReportControllerState(uint32_t id, const ControllerTracki
     const uint32_t* index = g_FeatureIndices.controller;
     HostInput& host = *m_Host;
 
-    // 1. Buttons and axes, regular updates only.
-    if (type == 0) {
-        host.SetBoolean(state, index[kControllerTouch1Pressed], BooleanValue(input.touch1Active));
-        host.SetAxis2D(state, index[kControllerTouch1Position],
-                       Vec2{input.touch1[0], input.touch1[1]});
-        host.SetAxis1D(state, index[kControllerTouch1Force], input.touch1[2]);
-        host.SetBoolean(state, index[kControllerTouch2Pressed], BooleanValue(input.touch2Active));
-        host.SetAxis2D(state, index[kControllerTouch2Position],
-                       Vec2{input.touch2[0], input.touch2[1]});
-        host.SetAxis1D(state, index[kControllerTouch2Force], input.touch2[2]);
-        host.SetBoolean(state, index[kControllerTriggerButton], input.trigger > 0.0f ? 1 : 0);
-        host.SetAxis1D(state, index[kControllerTrigger], input.trigger);
-        host.SetBoolean(state, index[kControllerBumperButton], BooleanValue(input.bumper));
-        host.SetAxis1D(state, index[kControllerBumper], input.bumper != 0 ? 1.0f : 0.0f);
-        uint32_t menu;
-        {
-            std::lock_guard<std::mutex> guard(m_DeviceMutex);
-            menu = m_MenuState[id];
-        }
-        host.SetBoolean(state, index[kControllerMenu], menu == 2 ? 1 : 0);
-    }
+    if (type == 0) ReportControllerButtons(host, state, input, MenuState(id));
 
-    // 2. Pose: the best tracker stream, else the input service's own pose.
+    // Pose: the best tracker stream, else the input service's own pose.
     Pose pose{};
     const ControllerStream* stream = tracking != nullptr ? ChooseStream(*tracking) : nullptr;
     bool found = false;
     if (stream != nullptr) {
-        found = TryGetPose(m_PerceptionStack, "controller_stream", &stream->frame, &pose);
+        found =
+            perception::TryGetPose(m_PerceptionStack, "controller_stream", &stream->frame, &pose);
         host.SetDiscrete(state, index[kControllerCalibrationAccuracy],
                          tracking->calibrationAccuracy);
     }
@@ -99,15 +100,15 @@ int32_t InputProvider::ReportControllerState(uint32_t id, const ControllerTracki
         PlatformTransform own{};
         for (int i = 0; i < 4; ++i) own.rotation[i] = input.rotation[i];
         for (int i = 0; i < 3; ++i) own.position[i] = input.position[i];
-        pose = ToHostPose(own);
+        pose = perception::ToHostPose(own);
     }
 
-    // 3. Tracking state: from the chosen stream even when its lookup failed.
+    // Tracking state: from the chosen stream even when its lookup failed.
     uint32_t trackingState =
         stream != nullptr ? TrackingFromStreamMode(stream->mode) : TrackingFromDof(input.dof);
     host.SetDiscrete(state, index[kControllerTrackingState], trackingState);
 
-    // 4.
+    // The rest of the input service's report, and the pose.
     host.SetBoolean(state, index[kControllerIsTracked], BooleanValue(input.connected));
     host.SetDiscrete(state, index[kControllerType], input.type);
     host.SetDiscrete(state, index[kControllerDof], input.dof);
@@ -115,3 +116,10 @@ int32_t InputProvider::ReportControllerState(uint32_t id, const ControllerTracki
     host.SetRotation(state, index[kControllerDeviceRotation], pose.rotation);
     return 0;
 }
+
+uint32_t InputProvider::MenuState(uint32_t id) const {
+    std::lock_guard<std::mutex> guard(m_DeviceMutex);
+    return m_MenuState[id];
+}
+
+}  // namespace veyra::input

@@ -9,10 +9,12 @@
 #include "core/boundary.h"
 #include "input/eye_tracking_data_source.h"
 
+using namespace veyra;
+
 VEYRA_EXPORT uint8_t Veyra_InputGetEyeTrackerActive() {
-    return Guarded<uint8_t>(0, [] { return uint8_t{g_EyeTrackerExportHolder.IsActive()}; });
+    return Guarded<uint8_t>(0, [] { return uint8_t{input::g_EyeTrackerExportHolder.IsActive()}; });
 }
 
 VEYRA_EXPORT void Veyra_InputSetEyeTrackerActive(uint8_t active) {
-    Guarded([&] { g_EyeTrackerExportHolder.SetActive(active != 0); });
+    Guarded([&] { input::g_EyeTrackerExportHolder.SetActive(active != 0); });
 }

@@ -2,9 +2,12 @@
 
 #include "perception/pose_query.h"
 
+namespace veyra::input {
+
 // The perception stack first, so perception outlives the tracker.
-EyeTrackingDataSource::EyeTrackingDataSource() : m_PerceptionStack(AcquirePerceptionStack()) {
-    m_EyeTrackingApi = AcquireEyeTrackingApi();
+EyeTrackingDataSource::EyeTrackingDataSource()
+    : m_PerceptionStack(perception::AcquirePerceptionStack()) {
+    m_EyeTrackingApi = platform::AcquireEyeTrackingApi();
 }
 
 EyeTrackingDataSource::~EyeTrackingDataSource() {
@@ -23,36 +26,37 @@ bool EyeTrackingDataSource::GetState(EyeTrackingState* state) const {
 
 bool EyeTrackingDataSource::GetFixationPoint(Pose* pose) const {
     if (m_Tracker == kInvalidPlatformHandle) return false;
-    return TryGetPose(m_PerceptionStack, "fixation point", &m_StaticData.fixation, pose);
+    return perception::TryGetPose(m_PerceptionStack, "fixation point", &m_StaticData.fixation,
+                                  pose);
 }
 
 bool EyeTrackingDataSource::GetLeftEyeCenter(Pose* pose) const {
     if (m_Tracker == kInvalidPlatformHandle) return false;
-    return TryGetPose(m_PerceptionStack, "left eye", &m_StaticData.leftCenter, pose);
+    return perception::TryGetPose(m_PerceptionStack, "left eye", &m_StaticData.leftCenter, pose);
 }
 
 bool EyeTrackingDataSource::GetRightEyeCenter(Pose* pose) const {
     if (m_Tracker == kInvalidPlatformHandle) return false;
-    return TryGetPose(m_PerceptionStack, "right eye", &m_StaticData.rightCenter, pose);
+    return perception::TryGetPose(m_PerceptionStack, "right eye", &m_StaticData.rightCenter, pose);
+}
+
+bool EyeTrackingDataSource::TryCreateTracker() {
+    PlatformHandle tracker = kInvalidPlatformHandle;
+    if (m_EyeTrackingApi->MLEyeTrackingCreate(&tracker) != kPlatformOk) return false;
+    m_Tracker = tracker;
+    return m_EyeTrackingApi->MLEyeTrackingGetStaticData(m_Tracker, &m_StaticData) == kPlatformOk;
 }
 
 std::shared_ptr<EyeTrackingDataSource> AcquireEyeTrackingDataSource() {
-    return g_EyeTrackingDataSourceCache.LockOrCreate([] {
-        using Ref = std::shared_ptr<EyeTrackingDataSource>;
+    return g_EyeTrackingDataSourceCache.FindOrCreate([] {
         auto source = std::make_shared<EyeTrackingDataSource>();
-        PlatformHandle tracker = kInvalidPlatformHandle;
-        if (source->m_EyeTrackingApi->MLEyeTrackingCreate(&tracker) != kPlatformOk) return Ref();
-        source->m_Tracker = tracker;
-        if (source->m_EyeTrackingApi->MLEyeTrackingGetStaticData(
-                source->m_Tracker, &source->m_StaticData) != kPlatformOk) {
-            return Ref();
-        }
+        if (!source->TryCreateTracker()) return std::shared_ptr<EyeTrackingDataSource>();
         return source;
     });
 }
 
 std::shared_ptr<EyeTrackingDataSource> FindEyeTrackingDataSource() {
-    return g_EyeTrackingDataSourceCache.Lock();
+    return g_EyeTrackingDataSourceCache.Find();
 }
 
 void EyeTrackerHolder::SetActive(bool active) {
@@ -74,3 +78,5 @@ std::shared_ptr<EyeTrackingDataSource> EyeTrackerHolder::Source() const {
     std::lock_guard<std::mutex> guard(m_Mutex);
     return m_Source;
 }
+
+}  // namespace veyra::input

@@ -16,6 +16,8 @@
 #include "perception/perception_stack.h"
 #include "platform/api_tables.h"
 
+namespace veyra::input {
+
 class EyeTrackingDataSource {
 public:
     EyeTrackingDataSource();
@@ -28,11 +30,19 @@ public:
     bool GetFixationPoint(Pose* pose) const;
     bool GetLeftEyeCenter(Pose* pose) const;
     bool GetRightEyeCenter(Pose* pose) const;
+    // The three eye coordinate frames the tracker reported at creation.
+    const EyeTrackingStaticData& StaticData() const { return m_StaticData; }
 
-    std::shared_ptr<EyeTrackingApi> m_EyeTrackingApi;
+private:
+    friend std::shared_ptr<EyeTrackingDataSource> AcquireEyeTrackingDataSource();
+    // The vendor tracker and its static data; false when the vendor refuses
+    // either.
+    bool TryCreateTracker();
+
+    std::shared_ptr<platform::EyeTrackingApi> m_EyeTrackingApi;
     PlatformHandle m_Tracker = kInvalidPlatformHandle;
     EyeTrackingStaticData m_StaticData{};
-    std::shared_ptr<PerceptionStack> m_PerceptionStack;
+    std::shared_ptr<perception::PerceptionStack> m_PerceptionStack;
 };
 
 // The live source, if any (core/entry/process_objects.cpp).
@@ -65,3 +75,5 @@ private:
 // both are on they hold the same source.
 extern EyeTrackerHolder g_EyeTrackerExportHolder;
 extern EyeTrackerHolder g_EyeTrackerCommandHolder;
+
+}  // namespace veyra::input

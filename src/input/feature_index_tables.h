@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace veyra::input {
+
 struct FeatureIndexTables {
     uint32_t controller[18];
     uint32_t headset[14];
@@ -17,3 +19,5 @@ struct FeatureIndexTables {
 };
 
 extern FeatureIndexTables g_FeatureIndices;
+
+}  // namespace veyra::input

@@ -17,6 +17,8 @@ static_assert(offsetof(HandTrackingConfiguration, bytes10And11) == 10);
 static_assert(offsetof(HandTrackingConfiguration, value12) == 12);
 static_assert(offsetof(HandTrackingConfiguration, value16) == 16);
 
+namespace veyra::input {
+
 // Every switch on, everything after them zero.
 inline constexpr HandTrackingConfiguration kDefaultHandTrackingConfiguration{
     {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {0, 0}, 0, 0};
@@ -25,3 +27,5 @@ inline constexpr HandTrackingConfiguration kDefaultHandTrackingConfiguration{
 // Written by ConfigureHandTracking and read by the hand source when it
 // creates a tracker, both on the scripting layer's thread; no lock.
 extern HandTrackingConfiguration g_HandTrackingConfiguration;
+
+}  // namespace veyra::input

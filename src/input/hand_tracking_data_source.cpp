@@ -1,8 +1,11 @@
 #include "input/hand_tracking_data_source.h"
 
+namespace veyra::input {
+
 // The perception stack first, so perception outlives the tracker.
-HandTrackingDataSource::HandTrackingDataSource() : m_PerceptionStack(AcquirePerceptionStack()) {
-    m_HandTrackingApi = AcquireHandTrackingApi();
+HandTrackingDataSource::HandTrackingDataSource()
+    : m_PerceptionStack(perception::AcquirePerceptionStack()) {
+    m_HandTrackingApi = platform::AcquireHandTrackingApi();
 }
 
 HandTrackingDataSource::~HandTrackingDataSource() {
@@ -30,21 +33,24 @@ bool HandTrackingDataSource::ApplyConfiguration(
                                     m_Tracker, &configuration) == kPlatformOk;
 }
 
+bool HandTrackingDataSource::TryCreateTracker() {
+    if (!m_HandTrackingApi) return false;
+    PlatformHandle tracker = kInvalidPlatformHandle;
+    if (m_HandTrackingApi->MLHandTrackingCreate(&tracker) != kPlatformOk) return false;
+    m_Tracker = tracker;
+    return ApplyConfiguration(g_HandTrackingConfiguration);
+}
+
 std::shared_ptr<HandTrackingDataSource> AcquireHandTrackingDataSource() {
-    return g_HandTrackingDataSourceCache.LockOrCreate([] {
-        using Ref = std::shared_ptr<HandTrackingDataSource>;
+    return g_HandTrackingDataSourceCache.FindOrCreate([] {
         auto source = std::make_shared<HandTrackingDataSource>();
-        if (!source->m_HandTrackingApi) return Ref();
-        PlatformHandle tracker = kInvalidPlatformHandle;
-        if (source->m_HandTrackingApi->MLHandTrackingCreate(&tracker) != kPlatformOk) return Ref();
-        source->m_Tracker = tracker;
-        if (!source->ApplyConfiguration(g_HandTrackingConfiguration)) return Ref();
+        if (!source->TryCreateTracker()) return std::shared_ptr<HandTrackingDataSource>();
         return source;
     });
 }
 
 std::shared_ptr<HandTrackingDataSource> FindHandTrackingDataSource() {
-    return g_HandTrackingDataSourceCache.Lock();
+    return g_HandTrackingDataSourceCache.Find();
 }
 
 bool ConfigureHandTracking(const HandTrackingConfiguration& configuration) {
@@ -59,3 +65,5 @@ bool ConfigureHandTracking(const HandTrackingConfiguration& configuration) {
     if (!source) return true;
     return source->ApplyConfiguration(g_HandTrackingConfiguration);
 }
+
+}  // namespace veyra::input

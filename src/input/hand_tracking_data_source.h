@@ -13,6 +13,8 @@
 #include "perception/perception_stack.h"
 #include "platform/api_tables.h"
 
+namespace veyra::input {
+
 class HandTrackingDataSource {
 public:
     HandTrackingDataSource();
@@ -26,9 +28,15 @@ public:
     // refuses.
     bool ApplyConfiguration(const HandTrackingConfiguration& configuration) const;
 
-    std::shared_ptr<HandTrackingApi> m_HandTrackingApi;
+private:
+    friend std::shared_ptr<HandTrackingDataSource> AcquireHandTrackingDataSource();
+    // The vendor tracker, running with the process-wide configuration; false
+    // when the vendor refuses either.
+    bool TryCreateTracker();
+
+    std::shared_ptr<platform::HandTrackingApi> m_HandTrackingApi;
     PlatformHandle m_Tracker = kInvalidPlatformHandle;
-    std::shared_ptr<PerceptionStack> m_PerceptionStack;
+    std::shared_ptr<perception::PerceptionStack> m_PerceptionStack;
 };
 
 // The live source, if any (core/entry/process_objects.cpp).
@@ -45,3 +53,5 @@ std::shared_ptr<HandTrackingDataSource> FindHandTrackingDataSource();
 // any, whoever holds it; true without one, false only when the vendor
 // refuses.
 bool ConfigureHandTracking(const HandTrackingConfiguration& configuration);
+
+}  // namespace veyra::input

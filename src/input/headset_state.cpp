@@ -9,6 +9,8 @@
 #include "input/input_provider.h"
 #include "perception/head_tracking_data_source.h"
 
+namespace veyra::input {
+
 namespace {
 
 constexpr uint64_t kMapEventLost = 1u << 0;
@@ -51,75 +53,92 @@ bool ReportEyes(HostInput& host, void* state) {
     return true;
 }
 
+void ReportHeadPose(HostInput& host, void* state, const Pose& head) {
+    const uint32_t* index = g_FeatureIndices.headset;
+    host.SetAxis3D(state, index[kHeadDevicePosition], head.position);
+    host.SetRotation(state, index[kHeadDeviceRotation], head.rotation);
+    host.SetAxis3D(state, index[kHeadCenterEyePosition], head.position);
+    host.SetRotation(state, index[kHeadCenterEyeRotation], head.rotation);
+}
+
 }  // namespace
 
 int32_t InputProvider::ReportHeadsetState(uint32_t type, void* state) {
     if (!m_HeadSource) return 1;
     HostInput& host = *m_Host;
-    const uint32_t* index = g_FeatureIndices.headset;
 
-    // 1. Head pose: this update's snapshot, or the centre eye of the frame
+    // Head pose: this update's snapshot, or the centre eye of the frame
     // being rendered. Other update types have no pose to write.
     Pose head{};
     bool havePose = false;
     if (type == 0) {
-        if (!TryGetHeadPose(m_HeadSource, &head)) return 1;
+        if (!perception::TryGetHeadPose(m_HeadSource, &head)) return 1;
         havePose = true;
     } else if (type == 1) {
-        QueryEyePose(m_HeadSource, kCenterEye, &head);
+        perception::QueryEyePose(m_HeadSource, perception::kCenterEye, &head);
         havePose = true;
     }
 
-    // 2. Eyes, regular updates only; a failure leaves the whole headset
-    // state of this update unwritten.
+    // Eyes, regular updates only; a failure leaves the whole headset state
+    // of this update unwritten.
     if (type == 0 && !ReportEyes(host, state)) return 1;
 
-    // 3. Tracking state and origin.
+    ReportHeadTracking(state);
+    ReportTrackingOriginUpdates();
+    // The head pose is also the centre eye's.
+    if (havePose) ReportHeadPose(host, state, head);
+    return 0;
+}
+
+// The tracking state of the head tracker's mode (0 full, 1 rotation only);
+// any other mode asks for a tracking-origin update. Without the vendor's
+// state the head reads untracked.
+void InputProvider::ReportHeadTracking(void* state) {
+    HostInput& host = *m_Host;
+    const uint32_t* index = g_FeatureIndices.headset;
     HeadTrackingState tracking{};
-    if (!GetState(m_HeadSource, &tracking)) {
+    if (!perception::GetState(m_HeadSource, &tracking)) {
         host.SetDiscrete(state, index[kHeadTrackingState], 0);
         host.SetBoolean(state, index[kHeadIsTracked], 0);
         host.SetAxis1D(state, index[kHeadConfidence], 0.0f);
+        return;
+    }
+    uint32_t trackingState = 0;
+    uint8_t tracked = 0;
+    if (tracking.mode == 0) {
+        trackingState = 3;
+        tracked = 1;
+    } else if (tracking.mode == 1) {
+        trackingState = 2;
+        tracked = 1;
     } else {
-        uint32_t trackingState = 0;
-        uint8_t tracked = 0;
-        if (tracking.mode == 0) {
-            trackingState = 3;
-            tracked = 1;
-        } else if (tracking.mode == 1) {
-            trackingState = 2;
-            tracked = 1;
-        } else {
-            m_OriginUpdatePending = 1;
-        }
-        host.SetDiscrete(state, index[kHeadTrackingState], trackingState);
-        host.SetBoolean(state, index[kHeadIsTracked], tracked);
-        host.SetAxis1D(state, index[kHeadConfidence], tracking.confidence);
+        m_OriginUpdatePending = 1;
     }
-
-    uint64_t events = 0;
-    if (GetMapEvents(m_HeadSource, &events)) {
-        uint64_t handle = SubsystemHandle();
-        if ((events & kMapEventLost) != 0) m_OriginUpdatePending = 1;
-        bool report = (events & kMapEventRecovered) != 0 && m_OriginUpdatePending != 0;
-        if ((events & kMapEventNewSession) != 0) {
-            host.TrackingOriginUpdated(handle);
-            report = true;
-        }
-        if (report) {
-            m_OriginUpdatePending = 0;
-            if (host.TrackingOriginUpdated(handle) == 1) {
-                Log(kLogError, "[XRInput] Error reporting tracking origin update.");
-            }
-        }
-    }
-
-    // 4. The head pose is also the centre eye's.
-    if (havePose) {
-        host.SetAxis3D(state, index[kHeadDevicePosition], head.position);
-        host.SetRotation(state, index[kHeadDeviceRotation], head.rotation);
-        host.SetAxis3D(state, index[kHeadCenterEyePosition], head.position);
-        host.SetRotation(state, index[kHeadCenterEyeRotation], head.rotation);
-    }
-    return 0;
+    host.SetDiscrete(state, index[kHeadTrackingState], trackingState);
+    host.SetBoolean(state, index[kHeadIsTracked], tracked);
+    host.SetAxis1D(state, index[kHeadConfidence], tracking.confidence);
 }
+
+// The map events tell the host when its tracking origin moved: a recovery
+// after a loss or an untracked mode is reported once, a new session twice
+// (at once, then with the others).
+void InputProvider::ReportTrackingOriginUpdates() {
+    uint64_t events = 0;
+    if (!perception::GetMapEvents(m_HeadSource, &events)) return;
+    HostInput& host = *m_Host;
+    uint64_t handle = SubsystemHandle();
+    if ((events & kMapEventLost) != 0) m_OriginUpdatePending = 1;
+    bool report = (events & kMapEventRecovered) != 0 && m_OriginUpdatePending != 0;
+    if ((events & kMapEventNewSession) != 0) {
+        host.TrackingOriginUpdated(handle);
+        report = true;
+    }
+    if (report) {
+        m_OriginUpdatePending = 0;
+        if (host.TrackingOriginUpdated(handle) == 1) {
+            Log(kLogError, "[XRInput] Error reporting tracking origin update.");
+        }
+    }
+}
+
+}  // namespace veyra::input

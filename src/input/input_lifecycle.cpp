@@ -17,6 +17,8 @@
 #include "core/published_provider.h"
 #include "input/input_provider.h"
 
+namespace veyra::input {
+
 namespace {
 
 int32_t UpdateFrameEntry(uint64_t, void*, uint32_t type);
@@ -94,8 +96,6 @@ bool TryGetLastKeyPose(Hand hand, uint32_t* keyPose) {
     });
 }
 
-namespace input {
-
 int32_t Initialize(uint64_t handle, void* userData) {
     auto* host = static_cast<HostInput*>(userData);
     Guarded([&] {
@@ -128,9 +128,9 @@ void Shutdown(uint64_t, void*) {
     std::shared_ptr<InputProvider> provider = CurrentInputProvider();
     if (!provider) return;
     Guarded([&] {
-        if (provider->m_Stopped.load() == 0) provider->Stop();
+        if (!provider->IsStopped()) provider->Stop();
     });
     Guarded([&] { g_Input.Retire(); });
 }
 
-}  // namespace input
+}  // namespace veyra::input

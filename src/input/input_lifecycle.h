@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-namespace input {
+namespace veyra::input {
 
 int32_t Initialize(uint64_t handle, void* userData);
 int32_t Start(uint64_t handle, void* userData);
 void Stop(uint64_t handle, void* userData);
 void Shutdown(uint64_t handle, void* userData);
 
-}  // namespace input
+}  // namespace veyra::input

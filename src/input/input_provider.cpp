@@ -5,6 +5,8 @@
 #include "perception/head_tracking_data_source.h"
 #include "perception/perception_stack.h"
 
+namespace veyra::input {
+
 namespace {
 
 constexpr uint32_t kMenuButton = 4;
@@ -35,9 +37,9 @@ bool InputProvider::TryStart(uint64_t handle) {
     RemoveButtonListener(m_ControllerSource, m_ButtonListenerId);
     RemoveConnectionListener(m_ControllerSource, m_ConnectionListenerId);
 
-    m_PerceptionStack = AcquirePerceptionStack();
+    m_PerceptionStack = perception::AcquirePerceptionStack();
     m_ControllerSource = AcquireControllerDataSource();
-    m_HeadSource = AcquireHeadTrackingDataSource();
+    m_HeadSource = perception::AcquireHeadTrackingDataSource();
 
     m_ButtonListenerId = AddButtonListener(
         m_ControllerSource,
@@ -141,3 +143,5 @@ uint64_t InputProvider::SubsystemHandle() const {
     std::lock_guard<std::mutex> guard(m_DeviceMutex);
     return m_SubsystemHandle;
 }
+
+}  // namespace veyra::input

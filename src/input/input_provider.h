@@ -27,9 +27,14 @@
 #include "input/controller_records.h"
 #include "input/hand_tracking_records.h"
 
-class ControllerDataSource;
+namespace veyra::perception {
 class HeadTrackingDataSource;
 class PerceptionStack;
+}  // namespace veyra::perception
+
+namespace veyra::input {
+
+class ControllerDataSource;
 
 enum InputDeviceId : uint32_t {
     kController0 = 0,
@@ -67,6 +72,7 @@ public:
     uint32_t LastKeyPose(Hand hand) const {
         return m_LastKeyPose[hand].load(std::memory_order_relaxed);
     }
+    bool IsStopped() const { return m_Stopped.load() != 0; }
     bool IsConnected(uint32_t id) const;
     std::vector<uint32_t> ConnectedDevices() const;  // ascending
     uint64_t SubsystemHandle() const;
@@ -80,8 +86,8 @@ public:
     ControllerTrackingState m_ControllerTracking[2]{};
     HandTrackingData m_HandData{};
     HandStaticData m_HandStaticData{};
-    std::shared_ptr<HeadTrackingDataSource> m_HeadSource;
-    std::shared_ptr<PerceptionStack> m_PerceptionStack;
+    std::shared_ptr<perception::HeadTrackingDataSource> m_HeadSource;
+    std::shared_ptr<perception::PerceptionStack> m_PerceptionStack;
     std::set<uint32_t> m_ConnectedDevices;
     uint32_t m_BoneIndex[2][kBonesPerHand]{};
     uint32_t m_BoneParent[2][kBonesPerHand]{};
@@ -98,10 +104,20 @@ public:
     std::recursive_mutex m_ConnectionMutex;
 
 private:
+    // The steps of UpdateFrame (input_update.cpp), in order.
+    void AcquireSnapshot();
+    void ConnectInitialControllers();
     void UpdateHands();
+    bool UpdateControllers();
+    void PulseMenuButtons();
     int32_t ReportControllerState(uint32_t id, const ControllerTrackingState* tracking,
                                   uint32_t type, void* state);
+    // The menu button's pulse state of controller `id`, read under the
+    // device lock.
+    uint32_t MenuState(uint32_t id) const;
     int32_t ReportHeadsetState(uint32_t type, void* state);
+    void ReportHeadTracking(void* state);
+    void ReportTrackingOriginUpdates();
     int32_t ReportHandState(Hand hand, uint32_t type, void* state);
     void DescribeHeadset(void* def);
     void DescribeController(void* def);
@@ -116,3 +132,5 @@ std::shared_ptr<InputProvider> CurrentInputProvider();
 // code's): the provider is held for the read, so a Shutdown on the host's
 // thread cannot free it under the read.
 bool TryGetLastKeyPose(Hand hand, uint32_t* keyPose);
+
+}  // namespace veyra::input

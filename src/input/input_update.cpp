@@ -9,53 +9,65 @@
 #include "input/input_provider.h"
 #include "perception/perception_stack.h"
 
+namespace veyra::input {
+
 int32_t InputProvider::UpdateFrame(uint32_t type) {
     if (type != 0) return 0;
-
-    // 1. Snapshot.
-    if (m_PerceptionStack) {
-        uint32_t frame = m_FrameCounter++;
-        if (!TryAcquireSnapshot(m_PerceptionStack, frame)) {
-            Log(kLogError, "[XRInput] Failed to acquire snapshot for frame %d!\n", m_FrameCounter);
-        }
-    }
-
-    // 2. Controllers that were there before Start.
-    if (m_InitialControllerStatePending != 0) {
-        if (m_ControllerSource) {
-            if (!GetInputState(m_ControllerSource, m_ControllerInput)) {
-                Log(kLogError, "[XRInput] Failed to retrieve initial controller state");
-            }
-            for (uint32_t index = 0; index < 2; ++index) {
-                if (m_ControllerInput[index].connected != 0) ConnectDevice(index, 0);
-            }
-        }
-        m_InitialControllerStatePending = 0;
-    }
-
-    // 3. Hands.
+    AcquireSnapshot();
+    ConnectInitialControllers();
     UpdateHands();
+    if (!UpdateControllers()) return 1;
+    PulseMenuButtons();
+    return 0;
+}
 
-    // 4. Controllers.
+// One vendor snapshot per update, numbered by the update, for every pose the
+// state reports look up.
+void InputProvider::AcquireSnapshot() {
+    if (!m_PerceptionStack) return;
+    uint32_t frame = m_FrameCounter++;
+    if (!perception::TryAcquireSnapshot(m_PerceptionStack, frame)) {
+        Log(kLogError, "[XRInput] Failed to acquire snapshot for frame %d!\n", m_FrameCounter);
+    }
+}
+
+// Controllers that were there before Start send no connection event: the
+// first update after Start connects them from the input service's state.
+void InputProvider::ConnectInitialControllers() {
+    if (m_InitialControllerStatePending == 0) return;
+    if (m_ControllerSource) {
+        if (!GetInputState(m_ControllerSource, m_ControllerInput)) {
+            Log(kLogError, "[XRInput] Failed to retrieve initial controller state");
+        }
+        for (uint32_t index = 0; index < 2; ++index) {
+            if (m_ControllerInput[index].connected != 0) ConnectDevice(index, 0);
+        }
+    }
+    m_InitialControllerStatePending = 0;
+}
+
+// The input service's state, and the tracker's while it runs; false, with a
+// log line, when either read fails.
+bool InputProvider::UpdateControllers() {
     if (!GetInputState(m_ControllerSource, m_ControllerInput)) {
         Log(kLogError, "[XRInput] Error getting input state for controllers");
-        return 1;
+        return false;
     }
     if (IsTrackerActive(m_ControllerSource) &&
         !GetTrackerState(m_ControllerSource, m_ControllerTracking)) {
         Log(kLogError, "[XRInput] Error getting controller state for controllers");
-        return 1;
+        return false;
     }
+    return true;
+}
 
-    // 5. Menu pulse: a release seen since the last update reads pressed for
-    // this one update.
-    {
-        std::lock_guard<std::mutex> guard(m_DeviceMutex);
-        for (uint32_t& menu : m_MenuState) {
-            menu = menu == 1 ? 2 : 0;
-        }
+// A menu release seen since the last update reads pressed for this one
+// update.
+void InputProvider::PulseMenuButtons() {
+    std::lock_guard<std::mutex> guard(m_DeviceMutex);
+    for (uint32_t& menu : m_MenuState) {
+        menu = menu == 1 ? 2 : 0;
     }
-    return 0;
 }
 
 // The provider never creates the hand source; it follows whoever holds it.
@@ -83,3 +95,5 @@ void InputProvider::UpdateHands() {
         m_HandsConnected = 0;
     }
 }
+
+}  // namespace veyra::input

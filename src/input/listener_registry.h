@@ -13,6 +13,8 @@
 #include <memory>
 #include <mutex>
 
+namespace veyra::input {
+
 template <typename... Args>
 class ListenerRegistry {
 public:
@@ -62,3 +64,5 @@ private:
     std::map<int32_t, std::shared_ptr<const Listener>> m_Listeners;
     int32_t m_NextId = 0;
 };
+
+}  // namespace veyra::input

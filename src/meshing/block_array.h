@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <memory>
 
+namespace veyra::meshing {
+
 template <typename T>
 class BlockArray {
 public:
@@ -36,3 +38,5 @@ private:
     size_t m_Size = 0;
     size_t m_Capacity = 0;
 };
+
+}  // namespace veyra::meshing

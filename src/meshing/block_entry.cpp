@@ -4,6 +4,8 @@
 
 #include "meshing/meshing_vendor_records.h"
 
+namespace veyra::meshing {
+
 namespace {
 
 // Right-handed vendor positions to the host's left-handed ones: z negated.
@@ -114,3 +116,5 @@ void CopyBlockMesh(const BlockMesh& mesh, BlockEntry& entry) {
     entry.hasData = 1;
     entry.changed = 1;
 }
+
+}  // namespace veyra::meshing

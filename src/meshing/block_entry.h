@@ -13,6 +13,8 @@
 
 struct BlockMesh;
 
+namespace veyra::meshing {
+
 struct BlockEntry {
     BlockArray<Vec3f> vertices;    // host convention
     BlockArray<Vec3f> normals;     // empty when the block carries none
@@ -48,3 +50,5 @@ BlockMeshFault CheckBlockMesh(const BlockMesh& mesh);
 // to the host convention (z negated) as it copies; sets hasData and changed.
 // Out of memory: the entry is left empty without data, and bad_alloc passes.
 void CopyBlockMesh(const BlockMesh& mesh, BlockEntry& entry);
+
+}  // namespace veyra::meshing

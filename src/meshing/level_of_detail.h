@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace veyra::meshing {
+
 // Below 0.33: 0; from 0.33 to below 0.66: 1; 0.66 and above, and a
 // non-number: 2. Single-precision comparisons.
 constexpr uint32_t LevelOfDetail(float density) {
@@ -10,3 +12,5 @@ constexpr uint32_t LevelOfDetail(float density) {
     if (density < 0.66f) return 1;
     return 2;
 }
+
+}  // namespace veyra::meshing

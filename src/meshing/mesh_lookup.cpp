@@ -4,6 +4,8 @@
 #include "meshing/meshing_provider.h"
 #include "meshing/provider_lock.h"
 
+namespace veyra::meshing {
+
 namespace {
 
 // A present block whose confidence array is still empty is told apart from
@@ -15,14 +17,14 @@ const float kNoConfidence = 0.0f;
 int32_t MeshingProvider::AcquireMesh(const MeshId& id, void* output) {
     const ProviderLock lock(m_Lock);
     if (!lock.Acquired() || m_ShutDown) return 1;
-    // 1. Find the entry; never create one.
+    // Find the entry; never create one.
     const auto found = m_Blocks.find(id);
     if (found == m_Blocks.end()) return 1;
-    // 2. Data of the kind the current settings ask for.
+    // Data of the kind the current settings ask for.
     const BlockEntry& entry = found->second;
     const uint8_t wantPoints = (Settings().flags & kMeshingFlagPointCloud) != 0;
     if (entry.hasData == 0 || entry.pointCloud != wantPoints) return 1;
-    // 3. Hand the arrays to the host, which copies them.
+    // Hand the arrays to the host, which copies them.
     MeshDescriptor mesh{};
     mesh.vertices = reinterpret_cast<const float*>(entry.vertices.Data());
     mesh.normals =
@@ -46,3 +48,5 @@ const float* MeshingProvider::AcquireConfidence(const MeshId& id, uint32_t* coun
     *count = static_cast<uint32_t>(confidence.Size());
     return confidence.Data() != nullptr ? confidence.Data() : &kNoConfidence;
 }
+
+}  // namespace veyra::meshing

@@ -8,13 +8,15 @@
 #include "meshing/meshing_provider.h"
 #include "meshing/provider_lock.h"
 
+namespace veyra::meshing {
+
 namespace {
 
 // Frees a vendor request when the step that read its result ends, also when
 // the copy throws; the handle is left at no handle.
 class RequestRelease {
 public:
-    RequestRelease(MeshingApi& api, PlatformHandle client, PlatformHandle& request)
+    RequestRelease(platform::MeshingApi& api, PlatformHandle client, PlatformHandle& request)
         : m_Api(api), m_Client(client), m_Request(request) {}
     ~RequestRelease() {
         m_Api.MLMeshingFreeResource(m_Client, &m_Request);
@@ -24,7 +26,7 @@ public:
     RequestRelease& operator=(const RequestRelease&) = delete;
 
 private:
-    MeshingApi& m_Api;
+    platform::MeshingApi& m_Api;
     PlatformHandle m_Client;
     PlatformHandle& m_Request;
 };
@@ -49,25 +51,28 @@ int32_t MeshingProvider::GetMeshInfos(void* output) {
     const ProviderLock lock(m_Lock);
     if (!lock.Acquired()) return 1;  // called back from inside a pass or AcquireMesh
     if (m_ShutDown) return 1;        // a pass must not make a client Shutdown cannot free
-    // 1. Collect mesh information.
     CollectMeshInfo();
-    // 2. Idle: re-create the client if the settings changed, then send a batch.
-    if (m_InfoRequest == kInvalidPlatformHandle && m_MeshRequest == kInvalidPlatformHandle) {
+    // Idle: the client re-created if the settings changed, then a batch sent.
+    if (IsIdle()) {
         RecreateClientIfDirty();
         SendBatch();
     }
-    // 3. Collect the mesh result, also of a batch just sent.
+    // Also the result of a batch just sent.
     if (m_MeshRequest != kInvalidPlatformHandle) CollectMeshResult();
-    // 4. Nothing outstanding: ask for the next mesh information.
-    if (m_InfoRequest == kInvalidPlatformHandle && m_MeshRequest == kInvalidPlatformHandle) {
-        const MeshingBounds bounds = Bounds();
-        if (m_Api->MLMeshingRequestMeshInfo(m_Client.load(), &bounds, &m_InfoRequest) !=
-            kPlatformOk) {
-            m_InfoRequest = kInvalidPlatformHandle;
-        }
-    }
-    // 5. Report.
+    if (IsIdle()) RequestMeshInfo();
     return Report(output);
+}
+
+bool MeshingProvider::IsIdle() const {
+    return m_InfoRequest == kInvalidPlatformHandle && m_MeshRequest == kInvalidPlatformHandle;
+}
+
+// The next mesh information, within the bounds the scripting layer set last.
+void MeshingProvider::RequestMeshInfo() {
+    const MeshingBounds bounds = Bounds();
+    if (m_Api->MLMeshingRequestMeshInfo(m_Client.load(), &bounds, &m_InfoRequest) != kPlatformOk) {
+        m_InfoRequest = kInvalidPlatformHandle;
+    }
 }
 
 // The entries are read before the request is freed: they live in the
@@ -103,19 +108,19 @@ void MeshingProvider::RecreateClientIfDirty() {
 // Building a batch: pending blocks oldest first, never-requested ones (time
 // 0) before all others; equal times in id order.
 void MeshingProvider::SendBatch() {
-    // 1. Gather the pending ids in id order.
+    // Gather the pending ids in id order.
     m_Pending.clear();
     m_Pending.reserve(m_Blocks.size());
     for (auto& [id, entry] : m_Blocks) {
         if (entry.pending != 0) m_Pending.push_back({entry.lastRequestTime, id, &entry});
     }
     if (m_Pending.empty()) return;
-    // 2. Oldest first.
+    // Oldest first.
     std::sort(m_Pending.begin(), m_Pending.end(), [](const PendingBlock& a, const PendingBlock& b) {
         return a.lastRequestTime != b.lastRequestTime ? a.lastRequestTime < b.lastRequestTime
                                                       : a.id < b.id;
     });
-    // 3. One reading of the clock.
+    // One reading of the clock.
     const double now = m_Clock();
     float density;
     int32_t batchSize;
@@ -125,7 +130,7 @@ void MeshingProvider::SendBatch() {
         batchSize = m_BatchSize;
     }
     const uint32_t level = LevelOfDetail(density);
-    // 4. Take them in order up to batchSize.
+    // Take them in order up to batchSize.
     m_Batch.clear();
     m_Batch.reserve(m_Blocks.size());
     for (const PendingBlock& block : m_Pending) {
@@ -192,3 +197,5 @@ int32_t MeshingProvider::Report(void* output) {
     if (count != 0) std::memcpy(room, m_Report.data(), count * sizeof(MeshInfo));
     return 0;
 }
+
+}  // namespace veyra::meshing

@@ -12,13 +12,15 @@
 #include "meshing/meshing_lifecycle.h"
 #include "meshing/meshing_provider.h"
 
+using namespace veyra;
+
 // Host convention in, the vendor's stored: centre (x, y, -z), rotation
 // (x, y, -z, -w), extents unchanged.
 VEYRA_EXPORT void Veyra_MeshingSetBounds(const float* center, const float* rotation,
                                          const float* extents) {
     if (center == nullptr || rotation == nullptr || extents == nullptr) return;
     Guarded([&] {
-        if (std::shared_ptr<MeshingProvider> provider = meshing::CurrentProvider()) {
+        if (std::shared_ptr<meshing::MeshingProvider> provider = meshing::CurrentProvider()) {
             provider->SetBounds({{center[0], center[1], -center[2]},
                                  {rotation[0], rotation[1], -rotation[2], -rotation[3]},
                                  {extents[0], extents[1], extents[2]}});
@@ -28,7 +30,7 @@ VEYRA_EXPORT void Veyra_MeshingSetBounds(const float* center, const float* rotat
 
 VEYRA_EXPORT void Veyra_MeshingSetDensity(float density) {
     Guarded([&] {
-        if (std::shared_ptr<MeshingProvider> provider = meshing::CurrentProvider()) {
+        if (std::shared_ptr<meshing::MeshingProvider> provider = meshing::CurrentProvider()) {
             provider->SetDensity(density);
         }
     });
@@ -36,7 +38,7 @@ VEYRA_EXPORT void Veyra_MeshingSetDensity(float density) {
 
 VEYRA_EXPORT void Veyra_MeshingSetBatchSize(int32_t batchSize) {
     Guarded([&] {
-        if (std::shared_ptr<MeshingProvider> provider = meshing::CurrentProvider()) {
+        if (std::shared_ptr<meshing::MeshingProvider> provider = meshing::CurrentProvider()) {
             provider->SetBatchSize(batchSize);
         }
     });
@@ -45,7 +47,7 @@ VEYRA_EXPORT void Veyra_MeshingSetBatchSize(int32_t batchSize) {
 VEYRA_EXPORT void Veyra_MeshingUpdateSettings(const MeshingSettingsRecord* settings) {
     if (settings == nullptr) return;
     Guarded([&] {
-        if (std::shared_ptr<MeshingProvider> provider = meshing::CurrentProvider()) {
+        if (std::shared_ptr<meshing::MeshingProvider> provider = meshing::CurrentProvider()) {
             provider->UpdateSettings(*settings);
         }
     });
@@ -54,7 +56,7 @@ VEYRA_EXPORT void Veyra_MeshingUpdateSettings(const MeshingSettingsRecord* setti
 VEYRA_EXPORT uint8_t Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers(
     StartedHandler started, StoppedHandler stopped) {
     return Guarded(uint8_t{0}, [&] {
-        std::shared_ptr<MeshingProvider> provider = meshing::CurrentProvider();
+        std::shared_ptr<meshing::MeshingProvider> provider = meshing::CurrentProvider();
         if (!provider) return uint8_t{0};
         provider->SetHandlers(started, stopped);
         return uint8_t{1};
@@ -66,7 +68,7 @@ VEYRA_EXPORT uint8_t Veyra_Meshing_RegisterSubsystemLifecycleEventCallbackHandle
 VEYRA_EXPORT const float* Veyra_MeshingAcquireConfidence(const MeshId* id, uint32_t* count) {
     if (id == nullptr || count == nullptr) return nullptr;
     return Guarded(static_cast<const float*>(nullptr), [&]() -> const float* {
-        std::shared_ptr<MeshingProvider> provider = meshing::CurrentProvider();
+        std::shared_ptr<meshing::MeshingProvider> provider = meshing::CurrentProvider();
         return provider ? provider->AcquireConfidence(*id, count) : nullptr;
     });
 }

@@ -9,6 +9,8 @@
 #include "core/published_provider.h"
 #include "meshing/meshing_provider.h"
 
+namespace veyra::meshing {
+
 namespace {
 
 int32_t GetMeshInfosEntry(uint64_t handle, void* userData, void* output);
@@ -50,12 +52,10 @@ int32_t ReleaseMeshEntry(uint64_t, void*, const MeshId*) {
 
 }  // namespace
 
-namespace meshing {
-
 #define VEYRA_MESHING_ENTRY_PRESENT(name, result, params) \
-    &&!api.Missing(MeshingApi::k##name) && api.name != nullptr
+    &&!api.Missing(platform::MeshingApi::k##name) && api.name != nullptr
 
-bool IsCompleteMeshingApi(const MeshingApi& api) {
+bool IsCompleteMeshingApi(const platform::MeshingApi& api) {
     return true VEYRA_MESHING_API(VEYRA_MESHING_ENTRY_PRESENT);
 }
 
@@ -68,7 +68,7 @@ int32_t Initialize(uint64_t handle, void* userData) {
         auto* host = static_cast<HostMeshing*>(userData);
         if (host == nullptr) return int32_t{1};
         // A complete table, or nothing is created.
-        std::shared_ptr<MeshingApi> api = AcquireMeshingApi();
+        std::shared_ptr<platform::MeshingApi> api = platform::AcquireMeshingApi();
         if (!api || !IsCompleteMeshingApi(*api)) return int32_t{1};
         // The provider once, with its settings before anyone can find it.
         if (!g_Meshing.IsPublished()) {
@@ -105,4 +105,4 @@ void Shutdown(uint64_t, void*) {
     });
 }
 
-}  // namespace meshing
+}  // namespace veyra::meshing

@@ -12,10 +12,13 @@
 #include <cstdint>
 #include <memory>
 
-class MeshingProvider;
+namespace veyra::platform {
 struct MeshingApi;
+}  // namespace veyra::platform
 
-namespace meshing {
+namespace veyra::meshing {
+
+class MeshingProvider;
 
 int32_t Initialize(uint64_t handle, void* userData);
 int32_t Start(uint64_t handle, void* userData);
@@ -23,9 +26,9 @@ void Stop(uint64_t handle, void* userData);
 void Shutdown(uint64_t handle, void* userData);
 
 // Every entry the provider calls was found in the loaded library.
-bool IsCompleteMeshingApi(const MeshingApi& api);
+bool IsCompleteMeshingApi(const platform::MeshingApi& api);
 
 // The live provider, held; empty before Initialize and after Shutdown.
 std::shared_ptr<MeshingProvider> CurrentProvider();
 
-}  // namespace meshing
+}  // namespace veyra::meshing

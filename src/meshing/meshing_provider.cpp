@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+namespace veyra::meshing {
+
 namespace {
 
 double SteadySeconds() {
@@ -14,7 +16,7 @@ double SteadySeconds() {
 
 }  // namespace
 
-MeshingProvider::MeshingProvider(std::shared_ptr<MeshingApi> api, HostMeshing* host)
+MeshingProvider::MeshingProvider(std::shared_ptr<platform::MeshingApi> api, HostMeshing* host)
     : m_Api(std::move(api)), m_Host(host), m_Clock(SteadySeconds) {}
 
 // Shutdown releases the vendor resources; at library unload the vendor's
@@ -53,8 +55,8 @@ void MeshingProvider::Shutdown() {
     m_StoppedHandler = nullptr;
 }
 
-// Client creation, steps 1 and 2; the caller then calls the started handler
-// (step 3) when a client was created.
+// Client creation without the started handler, which the caller calls when
+// a client was created.
 // Settings updated on another thread while the vendor created the client
 // found no client and were only stored; the new client is given them here.
 bool MeshingProvider::TryCreateClient() {
@@ -70,8 +72,8 @@ bool MeshingProvider::TryCreateClient() {
     return true;
 }
 
-// Client destruction, steps 1 to 3; the caller then calls the stopped
-// handler (step 4) when a client was destroyed.
+// Client destruction: the outstanding requests freed, then the client. The
+// caller calls the stopped handler when a client was destroyed.
 bool MeshingProvider::DestroyClient() {
     PlatformHandle client = m_Client.load();
     if (client == kInvalidPlatformHandle) return false;
@@ -160,3 +162,5 @@ MeshingBounds MeshingProvider::Bounds() {
     std::lock_guard<std::mutex> guard(m_SettingsLock);
     return m_Bounds;
 }
+
+}  // namespace veyra::meshing

@@ -31,12 +31,14 @@
 #include "platform/api_tables.h"
 #include "platform/platform_types.h"
 
+namespace veyra::meshing {
+
 class MeshingProvider {
 public:
     // Seconds of a steady clock; replaceable for tests.
     using Clock = double (*)();
 
-    MeshingProvider(std::shared_ptr<MeshingApi> api, HostMeshing* host);
+    MeshingProvider(std::shared_ptr<platform::MeshingApi> api, HostMeshing* host);
     virtual ~MeshingProvider();
     MeshingProvider(const MeshingProvider&) = delete;
     MeshingProvider& operator=(const MeshingProvider&) = delete;
@@ -85,15 +87,19 @@ private:
     void CallStartedHandler();
     void CallStoppedHandler();
 
-    // Steps of one pass (mesh_pipeline.cpp); the caller holds m_Lock.
+    // Steps of one pass (mesh_pipeline.cpp), in order; the caller holds
+    // m_Lock.
     void CollectMeshInfo();
     void RecreateClientIfDirty();
     void SendBatch();
     void CollectMeshResult();
+    void RequestMeshInfo();
     void CopyMeshResult(const MeshResult& result);
     int32_t Report(void* output);
+    // No mesh-info or mesh request outstanding.
+    bool IsIdle() const;
 
-    std::shared_ptr<MeshingApi> m_Api;
+    std::shared_ptr<platform::MeshingApi> m_Api;
     HostMeshing* m_Host;
     std::atomic<PlatformHandle> m_Client{kInvalidPlatformHandle};
     PlatformHandle m_InfoRequest = kInvalidPlatformHandle;
@@ -122,3 +128,5 @@ private:
     std::vector<BlockRequest> m_Batch;
     std::vector<MeshInfo> m_Report;
 };
+
+}  // namespace veyra::meshing

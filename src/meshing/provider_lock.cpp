@@ -1,5 +1,7 @@
 #include "meshing/provider_lock.h"
 
+namespace veyra::meshing {
+
 namespace {
 
 thread_local const std::mutex* t_Held = nullptr;
@@ -18,3 +20,5 @@ ProviderLock::~ProviderLock() {
     t_Held = m_Previous;
     m_Mutex.unlock();
 }
+
+}  // namespace veyra::meshing

@@ -8,6 +8,8 @@
 
 #include <mutex>
 
+namespace veyra::meshing {
+
 class ProviderLock {
 public:
     explicit ProviderLock(std::mutex& mutex);
@@ -24,3 +26,5 @@ private:
     const std::mutex* m_Previous;
     bool m_Acquired;
 };
+
+}  // namespace veyra::meshing

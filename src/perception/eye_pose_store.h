@@ -10,6 +10,8 @@
 
 #include "perception/pose_math.h"
 
+namespace veyra::perception {
+
 struct EyePoses {
     Pose center = kIdentityPose;
     Pose eye0 = kIdentityPose;
@@ -26,3 +28,5 @@ private:
     mutable std::mutex m_Mutex;
     EyePoses m_Poses;  // guarded by m_Mutex
 };
+
+}  // namespace veyra::perception

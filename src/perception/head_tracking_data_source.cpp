@@ -4,9 +4,11 @@
 #include "perception/perception_stack.h"
 #include "perception/pose_query.h"
 
+namespace veyra::perception {
+
 HeadTrackingDataSource::HeadTrackingDataSource() {
     m_PerceptionStack = AcquirePerceptionStack();
-    m_HeadTrackingApi = AcquireHeadTrackingApi();
+    m_HeadTrackingApi = platform::AcquireHeadTrackingApi();
 }
 
 HeadTrackingDataSource::~HeadTrackingDataSource() {
@@ -18,29 +20,31 @@ HeadTrackingDataSource::~HeadTrackingDataSource() {
     m_PerceptionStack.reset();
 }
 
+bool HeadTrackingDataSource::TryCreateTracker() {
+    const platform::HeadTrackingApi& api = *m_HeadTrackingApi;
+    if (api.MLHeadTrackingCreate(&m_HeadTracker) != kPlatformOk) {
+        Log(kLogError, "[HeadTrackingDataSource] Failed to create the headTracker!");
+        return false;
+    }
+    if (api.MLHeadTrackingGetStaticData(m_HeadTracker, &m_HeadFrame) != kPlatformOk) {
+        Log(kLogError, "[HeadTrackingDataSource] Failed to populate the headTracker static data");
+        return false;
+    }
+    return true;
+}
+
+// A source whose tracker could not start is dropped at once (its destructor
+// destroys what was created), so the cache only ever keeps a working one.
 std::shared_ptr<HeadTrackingDataSource> AcquireHeadTrackingDataSource() {
-    return g_HeadTrackingDataSourceCache.LockOrCreate([] {
-        // 2.
+    return g_HeadTrackingDataSourceCache.FindOrCreate([] {
         auto source = std::make_shared<HeadTrackingDataSource>();
-        const HeadTrackingApi& api = *source->m_HeadTrackingApi;
-        // 3.
-        if (api.MLHeadTrackingCreate(&source->m_HeadTracker) != kPlatformOk) {
-            Log(kLogError, "[HeadTrackingDataSource] Failed to create the headTracker!");
-            source.reset();
-            // 4.
-        } else if (api.MLHeadTrackingGetStaticData(source->m_HeadTracker, &source->m_HeadFrame) !=
-                   kPlatformOk) {
-            Log(kLogError,
-                "[HeadTrackingDataSource] Failed to populate the headTracker static data");
-            source.reset();
-        }
-        // 5. (cached by LockOrCreate) or 6. (empty, cache unchanged)
+        if (!source->TryCreateTracker()) source.reset();
         return source;
     });
 }
 
 std::shared_ptr<HeadTrackingDataSource> FindHeadTrackingDataSource() {
-    return g_HeadTrackingDataSourceCache.Lock();
+    return g_HeadTrackingDataSourceCache.Find();
 }
 
 bool TryGetHeadPose(std::shared_ptr<HeadTrackingDataSource> source, Pose* pose) {
@@ -73,7 +77,15 @@ bool QueryEyePose(std::shared_ptr<HeadTrackingDataSource> source, uint32_t which
     }
 }
 
+bool QueryEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source, EyePoses* poses) {
+    if (!source || poses == nullptr) return false;
+    *poses = source->m_EyePoses.Load();
+    return true;
+}
+
 void SetEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source, const Pose& eye0,
                  const Pose& eye1) {
     if (source) source->m_EyePoses.Store(eye0, eye1);
 }
+
+}  // namespace veyra::perception

@@ -25,6 +25,8 @@ struct HeadTrackingState {
 static_assert(sizeof(HeadTrackingState) == 64);
 static_assert(offsetof(HeadTrackingState, confidence) == 4);
 
+namespace veyra::perception {
+
 // Selectors of QueryEyePose.
 enum EyePoseSelector : uint32_t {
     kCenterEye = 0,
@@ -53,10 +55,16 @@ private:
     friend bool GetMapEvents(std::shared_ptr<HeadTrackingDataSource> source, uint64_t* events);
     friend bool QueryEyePose(std::shared_ptr<HeadTrackingDataSource> source, uint32_t which,
                              Pose* pose);
+    friend bool QueryEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source,
+                              EyePoses* poses);
     friend void SetEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source, const Pose& eye0,
                             const Pose& eye1);
 
-    std::shared_ptr<HeadTrackingApi> m_HeadTrackingApi;
+    // The vendor tracker and the head's coordinate frame; false, with a log
+    // line, when the vendor refuses either.
+    bool TryCreateTracker();
+
+    std::shared_ptr<platform::HeadTrackingApi> m_HeadTrackingApi;
     PlatformHandle m_HeadTracker = kInvalidPlatformHandle;
     FrameUid m_HeadFrame{};
     EyePoseStore m_EyePoses;
@@ -77,8 +85,13 @@ bool TryGetHeadPose(std::shared_ptr<HeadTrackingDataSource> source, Pose* pose);
 bool GetState(std::shared_ptr<HeadTrackingDataSource> source, HeadTrackingState* state);
 bool GetMapEvents(std::shared_ptr<HeadTrackingDataSource> source, uint64_t* events);
 bool QueryEyePose(std::shared_ptr<HeadTrackingDataSource> source, uint32_t which, Pose* pose);
+// The centre eye and both eyes in one read, as one store left them; what
+// QueryEyePose answers for each selector follows from them.
+bool QueryEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source, EyePoses* poses);
 
 // Stores both eye poses and the centre eye derived from them; nothing without
 // a source.
 void SetEyePoses(const std::shared_ptr<HeadTrackingDataSource>& source, const Pose& eye0,
                  const Pose& eye1);
+
+}  // namespace veyra::perception

@@ -12,11 +12,13 @@
 #include "core/boundary.h"
 #include "perception/head_tracking_data_source.h"
 
+using namespace veyra;
+
 namespace {
 
 // The record behind the opaque legacy handle.
 struct LegacyHandle {
-    std::shared_ptr<HeadTrackingDataSource> source;  // possibly empty
+    std::shared_ptr<perception::HeadTrackingDataSource> source;  // possibly empty
 };
 static_assert(sizeof(LegacyHandle) == 16);
 static_assert(offsetof(LegacyHandle, source) == 0);
@@ -27,7 +29,7 @@ VEYRA_EXPORT uint8_t Veyra_LegacyInitialize(void** out) {
     // Without a place for the handle nothing is allocated.
     if (out == nullptr) return 0;
     return Guarded<uint8_t>(0, [out] {
-        *out = new LegacyHandle{AcquireHeadTrackingDataSource()};
+        *out = new LegacyHandle{perception::AcquireHeadTrackingDataSource()};
         return uint8_t{1};
     });
 }
@@ -48,7 +50,8 @@ VEYRA_EXPORT uint8_t Veyra_LegacyGetSnapshot(void*, uint64_t* out) {
 VEYRA_EXPORT uint8_t Veyra_LegacyGetTransform(void* handle, uint32_t selector) {
     if (handle == nullptr || selector != 0) return 0;
     return Guarded<uint8_t>(0, [handle] {
-        return uint8_t{TryGetHeadPose(static_cast<LegacyHandle*>(handle)->source, nullptr)};
+        return uint8_t{
+            perception::TryGetHeadPose(static_cast<LegacyHandle*>(handle)->source, nullptr)};
     });
 }
 

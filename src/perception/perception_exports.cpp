@@ -12,20 +12,22 @@
 #include "perception/pose_query.h"
 #include "platform/platform_types.h"
 
+using namespace veyra;
+
 namespace {
 
 // What Veyra_RetainPerceptionStack hands out: one reference, possibly empty.
 struct PerceptionStackHolder {
-    std::shared_ptr<PerceptionStack> stack;
+    std::shared_ptr<perception::PerceptionStack> stack;
 };
 
 uint8_t TryGetPoseWithTag(const FrameUid* id, const char* tag, Pose* pose) {
     return Guarded<uint8_t>(0, [&] {
         // Held only for the call: without another user this starts
         // perception and shuts it down again before returning.
-        std::shared_ptr<PerceptionStack> stack = AcquirePerceptionStack();
+        std::shared_ptr<perception::PerceptionStack> stack = perception::AcquirePerceptionStack();
         if (!stack) return uint8_t{0};
-        return uint8_t{TryGetPose(stack, tag, id, pose)};
+        return uint8_t{perception::TryGetPose(stack, tag, id, pose)};
     });
 }
 
@@ -33,7 +35,7 @@ uint8_t TryGetPoseWithTag(const FrameUid* id, const char* tag, Pose* pose) {
 
 VEYRA_EXPORT void* Veyra_RetainPerceptionStack() {
     return Guarded<void*>(nullptr, [] {
-        return static_cast<void*>(new PerceptionStackHolder{AcquirePerceptionStack()});
+        return static_cast<void*>(new PerceptionStackHolder{perception::AcquirePerceptionStack()});
     });
 }
 

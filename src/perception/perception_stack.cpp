@@ -2,6 +2,8 @@
 
 #include <condition_variable>
 
+namespace veyra::perception {
+
 namespace {
 
 // Stacks built and not yet torn down. The last holder's teardown runs on its
@@ -25,8 +27,8 @@ StackLifetimes& Lifetimes() {
 
 PerceptionStack::PerceptionStack() {
     // The perception table first: it outlives the snapshot table.
-    m_PerceptionApi = AcquirePerceptionApi();
-    m_SnapshotApi = AcquireSnapshotApi();
+    m_PerceptionApi = platform::AcquirePerceptionApi();
+    m_SnapshotApi = platform::AcquireSnapshotApi();
     StackLifetimes& lifetimes = Lifetimes();
     std::unique_lock<std::mutex> lock(lifetimes.mutex);
     lifetimes.ended.wait(lock, [&] { return lifetimes.alive == 0; });
@@ -50,10 +52,10 @@ PerceptionStack::~PerceptionStack() {
 }
 
 std::shared_ptr<PerceptionStack> AcquirePerceptionStack() {
-    return g_PerceptionStackCache.LockOrCreate([] {
+    return g_PerceptionStackCache.FindOrCreate([] {
         auto stack = std::make_shared<PerceptionStack>();
         PerceptionSettings settings{};
-        const PerceptionApi& api = *stack->m_PerceptionApi;
+        const platform::PerceptionApi& api = *stack->m_PerceptionApi;
         if (api.MLPerceptionInitSettings(&settings) != kPlatformOk ||
             api.MLPerceptionStartup(&settings) != kPlatformOk) {
             stack.reset();  // the teardown shuts perception down again
@@ -65,7 +67,7 @@ std::shared_ptr<PerceptionStack> AcquirePerceptionStack() {
 bool TryAcquireSnapshot(const std::shared_ptr<PerceptionStack>& stack, uint32_t frame) {
     if (!stack || !stack->m_PerceptionApi) return false;
     std::lock_guard<std::mutex> guard(stack->m_SnapshotMutex);
-    const PerceptionApi& api = *stack->m_PerceptionApi;
+    const platform::PerceptionApi& api = *stack->m_PerceptionApi;
     if (stack->m_Snapshot != nullptr) {
         if (stack->m_SnapshotFrame == frame) return true;
         api.MLPerceptionReleaseSnapshot(stack->m_Snapshot);
@@ -78,3 +80,5 @@ bool TryAcquireSnapshot(const std::shared_ptr<PerceptionStack>& stack, uint32_t 
     stack->m_SnapshotFrame = frame;
     return true;
 }
+
+}  // namespace veyra::perception

@@ -26,6 +26,8 @@ struct PerceptionSettings {
 };
 static_assert(sizeof(PerceptionSettings) == 64);
 
+namespace veyra::perception {
+
 class PerceptionStack {
 public:
     // Takes the perception table, then the snapshot table, then waits until
@@ -40,11 +42,12 @@ public:
 private:
     friend std::shared_ptr<PerceptionStack> AcquirePerceptionStack();
     friend bool TryAcquireSnapshot(const std::shared_ptr<PerceptionStack>& stack, uint32_t frame);
+    friend class SnapshotPoseLookup;
     friend bool TryGetPose(const std::shared_ptr<PerceptionStack>& stack, const char* tag,
                            const FrameUid* id, Pose* pose);
 
-    std::shared_ptr<SnapshotApi> m_SnapshotApi;
-    std::shared_ptr<PerceptionApi> m_PerceptionApi;
+    std::shared_ptr<platform::SnapshotApi> m_SnapshotApi;
+    std::shared_ptr<platform::PerceptionApi> m_PerceptionApi;
     PlatformSnapshot m_Snapshot = nullptr;  // guarded by m_SnapshotMutex
     uint32_t m_SnapshotFrame = 0;           // meaningful while m_Snapshot is set
     std::mutex m_SnapshotMutex;
@@ -59,3 +62,5 @@ std::shared_ptr<PerceptionStack> AcquirePerceptionStack();
 // True when the stack holds the snapshot of `frame` afterwards; one vendor
 // snapshot per frame number.
 bool TryAcquireSnapshot(const std::shared_ptr<PerceptionStack>& stack, uint32_t frame);
+
+}  // namespace veyra::perception

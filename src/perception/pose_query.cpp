@@ -3,6 +3,8 @@
 #include "core/host.h"
 #include "perception/perception_stack.h"
 
+namespace veyra::perception {
+
 Pose ToHostPose(const PlatformTransform& transform) {
     return Pose{
         {transform.position[0], transform.position[1], -transform.position[2]},
@@ -11,9 +13,7 @@ Pose ToHostPose(const PlatformTransform& transform) {
     };
 }
 
-namespace {
-
-void LogLookupFailure(PlatformResult result, const char* tag, const FrameUid* id) {
+void LogPoseLookupFailure(PlatformResult result, const char* tag, const FrameUid* id) {
     switch (result) {
         case kSnapshotPoseNotFound:
             Log(kLogError, "[Snapshot (%s)] Pose not found for %p ", tag,
@@ -34,13 +34,11 @@ void LogLookupFailure(PlatformResult result, const char* tag, const FrameUid* id
     }
 }
 
-}  // namespace
-
 bool TryGetPose(const std::shared_ptr<PerceptionStack>& stack, const char* tag, const FrameUid* id,
                 Pose* pose) {
-    // 1.
+    // Log lines name an untagged caller "none".
     if (tag == nullptr || tag[0] == '\0') tag = "none";
-    // 2. A null pose is refused like a null id, before the vendor is asked.
+    // A null pose is refused like a null id, before the vendor is asked.
     if (id == nullptr || pose == nullptr || !stack || !stack->m_SnapshotApi) return false;
     PlatformResult result;
     PlatformTransform transform{};
@@ -49,15 +47,32 @@ bool TryGetPose(const std::shared_ptr<PerceptionStack>& stack, const char* tag, 
         // releases it only under the same lock).
         std::lock_guard<std::mutex> guard(stack->m_SnapshotMutex);
         if (stack->m_Snapshot == nullptr) return false;
-        // 3.
         result = stack->m_SnapshotApi->MLSnapshotGetTransform(stack->m_Snapshot, id, &transform);
     }
-    // 4.
     if (result == kPlatformOk) {
         *pose = ToHostPose(transform);
         return true;
     }
-    // 5.
-    LogLookupFailure(result, tag, id);
+    LogPoseLookupFailure(result, tag, id);
     return false;
 }
+
+bool SnapshotPoseLookup::TryGet(const FrameUid& id, Pose* pose, PlatformResult* failure) {
+    *failure = kPlatformOk;
+    if (!m_Lock.owns_lock()) {
+        if (!m_Stack || !m_Stack->m_SnapshotApi) return false;
+        m_Lock = std::unique_lock<std::mutex>(m_Stack->m_SnapshotMutex);
+    }
+    if (m_Stack->m_Snapshot == nullptr) return false;
+    PlatformTransform transform{};
+    const PlatformResult result =
+        m_Stack->m_SnapshotApi->MLSnapshotGetTransform(m_Stack->m_Snapshot, &id, &transform);
+    if (result != kPlatformOk) {
+        *failure = result;
+        return false;
+    }
+    *pose = ToHostPose(transform);
+    return true;
+}
+
+}  // namespace veyra::perception

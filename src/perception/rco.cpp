@@ -4,6 +4,8 @@
 #include <limits>
 #include <new>
 
+namespace veyra::perception {
+
 namespace {
 
 struct RcoHeader {
@@ -49,3 +51,5 @@ int32_t rco_release(void* object) {
 int64_t rco_retain_count(void* object) {
     return HeaderOf(object)->count.load(std::memory_order_acquire);
 }
+
+}  // namespace veyra::perception

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace veyra::perception {
+
 using RcoDestructor = void (*)(void* object);
 
 // Null when the block cannot be allocated (or size + 16 overflows).
@@ -18,3 +20,5 @@ int32_t rco_retain(void* object);
 // The new count; at zero runs the destructor (if any) and frees the block.
 int32_t rco_release(void* object);
 int64_t rco_retain_count(void* object);
+
+}  // namespace veyra::perception

@@ -4,10 +4,13 @@
 #include "core/boundary.h"
 #include "platform/api_tables.h"
 
+using namespace veyra;
+
 VEYRA_EXPORT uint8_t Veyra_RemoteInitialize() {
     return Guarded<uint8_t>(0, [] {
-        std::shared_ptr<RemoteApi> api = AcquireRemoteApi();
-        if (api->module == nullptr || api->Missing(RemoteApi::kMLRemoteIsServerConfigured)) {
+        std::shared_ptr<platform::RemoteApi> api = platform::AcquireRemoteApi();
+        if (api->module == nullptr ||
+            api->Missing(platform::RemoteApi::kMLRemoteIsServerConfigured)) {
             return uint8_t{0};
         }
         uint8_t configured = 0;

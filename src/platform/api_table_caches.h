@@ -7,6 +7,8 @@
 #include "core/weak_cache.h"
 #include "platform/api_tables.h"
 
+namespace veyra::platform {
+
 struct ApiTableCaches {
 #define VEYRA_API_TABLE_CACHE(Table, library, LIST) WeakCache<Table> Table##Cache;
     VEYRA_API_TABLES(VEYRA_API_TABLE_CACHE)
@@ -14,3 +16,5 @@ struct ApiTableCaches {
 };
 
 extern ApiTableCaches g_ApiTableCaches;
+
+}  // namespace veyra::platform

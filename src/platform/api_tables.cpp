@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <type_traits>
 
+namespace veyra::platform {
+
 namespace {
 
 // The fallback of every entry: ignores its arguments and reports
@@ -48,7 +50,7 @@ void WipeTable(Table* table) {
 
 #define VEYRA_DEFINE_API_TABLE(Table, library, LIST)                     \
     std::shared_ptr<Table> Acquire##Table() {                            \
-        return g_ApiTableCaches.Table##Cache.LockOrCreate([] {           \
+        return g_ApiTableCaches.Table##Cache.FindOrCreate([] {           \
             std::shared_ptr<Table> table(new Table{}, WipeTable<Table>); \
             LIST(VEYRA_STUB_ENTRY)                                       \
             table->module = LoadPlatformLibrary(library);                \
@@ -60,3 +62,5 @@ void WipeTable(Table* table) {
     }
 
 VEYRA_API_TABLES(VEYRA_DEFINE_API_TABLE)
+
+}  // namespace veyra::platform

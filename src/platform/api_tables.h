@@ -184,6 +184,10 @@
     static_assert(Table::kEntryCount <= 64);                                \
     std::shared_ptr<Table> Acquire##Table();
 
+namespace veyra::platform {
+
 VEYRA_API_TABLES(VEYRA_DECLARE_API_TABLE)
+
+}  // namespace veyra::platform
 
 #undef VEYRA_DECLARE_API_TABLE

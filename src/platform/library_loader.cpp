@@ -6,6 +6,8 @@
 #include "core/host.h"
 #include "platform/format.h"
 
+namespace veyra::platform {
+
 namespace {
 
 // The current directory is process-wide state.
@@ -35,3 +37,5 @@ void* FindPlatformSymbol(os::ModuleHandle module, const char* name) {
     }
     return address;
 }
+
+}  // namespace veyra::platform

@@ -7,6 +7,8 @@
 
 #include "platform/os.h"
 
+namespace veyra::platform {
+
 // Folder of the vendor libraries, relative to the current directory.
 inline constexpr const char* kPlatformLibraryFolder = "Assets/Plugins/Lumin/Editor/x64";
 
@@ -28,3 +30,5 @@ bool ResolveSymbol(os::ModuleHandle module, Fn& entry, const char* name) {
     entry = reinterpret_cast<Fn>(address);
     return true;
 }
+
+}  // namespace veyra::platform

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace os {
+namespace veyra::platform::os {
 
 using ModuleHandle = void*;
 
@@ -38,4 +38,4 @@ void* GLProcAddress(const char* name);
 // A GL entry point exported by the system GL library itself, or null.
 void* GLLibrarySymbol(const char* name);
 
-}  // namespace os
+}  // namespace veyra::platform::os

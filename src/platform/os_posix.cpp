@@ -10,7 +10,7 @@
 #include <climits>
 #include <cstdlib>
 
-namespace os {
+namespace veyra::platform::os {
 
 const char* const kLibraryFileFormat = "%s.so";
 
@@ -82,4 +82,4 @@ void* GLLibrarySymbol(const char* name) {
     return nullptr;
 }
 
-}  // namespace os
+}  // namespace veyra::platform::os

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-namespace os {
+namespace veyra::platform::os {
 
 const char* const kLibraryFileFormat = "%s.dll";
 
@@ -35,4 +35,4 @@ void* GLLibrarySymbol(const char* name) {
     return gl == nullptr ? nullptr : reinterpret_cast<void*>(GetProcAddress(gl, name));
 }
 
-}  // namespace os
+}  // namespace veyra::platform::os

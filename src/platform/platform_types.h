@@ -39,5 +39,9 @@ static_assert(sizeof(PlatformTransform) == 28);
 static_assert(offsetof(PlatformTransform, rotation) == 0);
 static_assert(offsetof(PlatformTransform, position) == 16);
 
+namespace veyra::platform {
+
 // Name of a result code: "Ok" to "NotImplemented" for 0 to 8, else "Unknown".
 const char* ResultName(uint32_t result);
+
+}  // namespace veyra::platform

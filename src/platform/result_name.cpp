@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+namespace veyra::platform {
+
 const char* ResultName(uint32_t result) {
     static constexpr const char* kNames[] = {
         "Ok",           "Pending",     "Timeout",         "Locked",         "UnspecifiedFailure",
@@ -9,3 +11,5 @@ const char* ResultName(uint32_t result) {
     };
     return result < std::size(kNames) ? kNames[result] : "Unknown";
 }
+
+}  // namespace veyra::platform

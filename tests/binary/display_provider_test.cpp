@@ -1,13 +1,16 @@
 // The display provider through the built plug-in and the host simulator,
 // where the host serves no OpenGL renderer: nothing is created and the
 // frame loop has no frame to give.
-#include "platform/platform_types.h"
 #include "plugin_fixture.h"
 #include "simdevice/graphics_control.h"
+#include "simdevice/vendor/conventions.h"
 #include "veyrahost/display_driver.h"
 #include "veyrahost/graphics_thread.h"
 
 namespace {
+
+using simdevice::vendor::kPlatformUnspecifiedFailure;
+using veyrahost::GraphicsThreadStartRecord;
 
 class DisplayProviderBinary : public PluginTest {
 protected:

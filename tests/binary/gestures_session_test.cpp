@@ -11,12 +11,16 @@
 #include <vector>
 
 #include "gestures/gesture_exports.h"
-#include "gestures/gesture_records.h"
 #include "plugin_fixture.h"
 #include "simdevice/input_control.h"
+#include "veyrahost/boundary/gesture_records.h"
 #include "veyrahost/host_input.h"
 
 namespace {
+
+using veyrahost::GestureId;
+using veyrahost::KeyPoseGestureEvent;
+using veyrahost::TouchpadGestureEvent;
 
 class GesturesSessionTest : public PluginTest {
 protected:

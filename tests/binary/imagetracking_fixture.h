@@ -5,45 +5,65 @@
 #include <cstring>
 #include <vector>
 
-#include "imagetracking/guid128.h"
 #include "imagetracking/image_tracking_exports.h"
-#include "imagetracking/reference_image_record.h"
-#include "imagetracking/tracked_image_records.h"
 #include "perception/perception_exports.h"
 #include "plugin_fixture.h"
 #include "simdevice/image_tracking_control.h"
+#include "veyrahost/boundary/image_tracking_records.h"
 
+// The records are the host's (veyrahost/boundary/image_tracking_records.h).
 struct ImageTrackingExports {
+    using ReferenceImageRecord = veyrahost::ReferenceImageRecord;
+    using TrackedImage = veyrahost::TrackedImage;
+    using TrackableId = veyrahost::TrackableId;
+    using ImageChanges = veyrahost::ImageChanges;
+    using AddImage = uint8_t(void*, void*, const ReferenceImageRecord*, const void*, uint32_t,
+                             uint32_t, const char*);
+    using RecordAt = ReferenceImageRecord(void*, uint32_t);
+    using Acquire = ImageChanges*(void*, TrackedImage**, uint32_t*, TrackedImage**, uint32_t*,
+                                  TrackableId**, uint32_t*, uint32_t*);
+    using ReleaseChanges = void(ImageChanges*);
+
     decltype(&Veyra_ImageDatabase_Construct) constructDatabase;
-    decltype(&Veyra_ImageDatabase_AddImage) addImage;
+    AddImage* addImage;
     decltype(&Veyra_ImageDatabase_GetReferenceImageCount) count;
-    decltype(&Veyra_ImageDatabase_GetReferenceImageAt) recordAt;
+    RecordAt* recordAt;
     decltype(&Veyra_rco_release) release;
     decltype(&Veyra_ImageTracking_Construct) construct;
     decltype(&Veyra_ImageTracking_Destroy) destroy;
     decltype(&Veyra_ImageTracking_TryCreateNativeTracker) createTracker;
     decltype(&Veyra_ImageTracking_IsNativeTrackerHandleValid) trackerValid;
     decltype(&Veyra_ImageTracking_SetDatabase) setDatabase;
-    decltype(&Veyra_ImageTracking_AcquireChanges) acquire;
-    decltype(&Veyra_ImageTracking_ReleaseChanges) releaseChanges;
+    Acquire* acquire;
+    ReleaseChanges* releaseChanges;
 };
 
 class ImageTrackingBinaryTest : public PluginTest {
 protected:
+    using Guid128 = veyrahost::Guid128;
+    using ImageChanges = veyrahost::ImageChanges;
+    using NativeImageRecord = veyrahost::NativeImageRecord;
+    using ReferenceImageRecord = veyrahost::ReferenceImageRecord;
+    using TrackableId = veyrahost::TrackableId;
+    using TrackedImage = veyrahost::TrackedImage;
+
     void LoadExports() {
         Load();
         e.constructDatabase = PLUGIN_EXPORT(Veyra_ImageDatabase_Construct);
-        e.addImage = PLUGIN_EXPORT(Veyra_ImageDatabase_AddImage);
+        e.addImage = PLUGIN_EXPORT_AS(ImageTrackingExports::AddImage, Veyra_ImageDatabase_AddImage);
         e.count = PLUGIN_EXPORT(Veyra_ImageDatabase_GetReferenceImageCount);
-        e.recordAt = PLUGIN_EXPORT(Veyra_ImageDatabase_GetReferenceImageAt);
+        e.recordAt = PLUGIN_EXPORT_AS(ImageTrackingExports::RecordAt,
+                                      Veyra_ImageDatabase_GetReferenceImageAt);
         e.release = PLUGIN_EXPORT(Veyra_rco_release);
         e.construct = PLUGIN_EXPORT(Veyra_ImageTracking_Construct);
         e.destroy = PLUGIN_EXPORT(Veyra_ImageTracking_Destroy);
         e.createTracker = PLUGIN_EXPORT(Veyra_ImageTracking_TryCreateNativeTracker);
         e.trackerValid = PLUGIN_EXPORT(Veyra_ImageTracking_IsNativeTrackerHandleValid);
         e.setDatabase = PLUGIN_EXPORT(Veyra_ImageTracking_SetDatabase);
-        e.acquire = PLUGIN_EXPORT(Veyra_ImageTracking_AcquireChanges);
-        e.releaseChanges = PLUGIN_EXPORT(Veyra_ImageTracking_ReleaseChanges);
+        e.acquire =
+            PLUGIN_EXPORT_AS(ImageTrackingExports::Acquire, Veyra_ImageTracking_AcquireChanges);
+        e.releaseChanges = PLUGIN_EXPORT_AS(ImageTrackingExports::ReleaseChanges,
+                                            Veyra_ImageTracking_ReleaseChanges);
     }
 
     static ReferenceImageRecord Record(uint64_t n) {

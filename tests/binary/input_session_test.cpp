@@ -14,6 +14,9 @@
 
 namespace {
 
+using veyrahost::BoneValue;
+using veyrahost::HandValue;
+
 using Connections = std::vector<std::pair<char, uint32_t>>;
 
 class InputSessionTest : public PluginTest {

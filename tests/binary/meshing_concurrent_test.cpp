@@ -15,7 +15,8 @@ TEST_F(MeshingTest, ConcurrentAcquireAndConfidenceWhilePassesRun) {
     std::vector<MeshId> ids;
     for (const MeshInfo& info : m_Infos.infos) ids.push_back(info.id);
     ASSERT_FALSE(ids.empty());
-    const auto confidence = PLUGIN_EXPORT(Veyra_MeshingAcquireConfidence);
+    const auto confidence =
+        PLUGIN_EXPORT_AS(const float*(const MeshId*, uint32_t*), Veyra_MeshingAcquireConfidence);
 
     std::atomic<bool> done{false};
     std::atomic<size_t> acquired{0};

@@ -9,8 +9,13 @@
 #include "simdevice/meshing_control.h"
 #include "veyrahost/host_meshing.h"
 
+// The records are the host's (veyrahost/boundary/meshing_records.h).
 class MeshingTest : public PluginTest {
 protected:
+    using LifecycleProvider = veyrahost::LifecycleProvider;
+    using MeshId = veyrahost::MeshId;
+    using MeshInfo = veyrahost::MeshInfo;
+
     static constexpr uint64_t kHandle = 0x3E;
 
     // Loads the plug-in and runs Initialize; the room's bounds are set.

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "meshing/meshing_exports.h"
-#include "meshing/meshing_vendor_records.h"
 #include "meshing_fixture.h"
 
 namespace {
+
+using veyrahost::MeshingSettingsRecord;
+using UpdateSettings = void(const MeshingSettingsRecord*);
 
 TEST_F(MeshingTest, MeshesTheWholeRoomAndFreesEverythingAtShutdown) {
     StartMeshing();
@@ -64,8 +66,8 @@ TEST_F(MeshingTest, PendingResultsDelayButDoNotLoseBlocks) {
 
 TEST_F(MeshingTest, PointCloudSettingsDeliverPointsAndRefuseTheOldBlocksAfterTheFlip) {
     InitializeMeshing();
-    const MeshingSettings points{kMeshingFlagPointCloud, 4, 1};
-    PLUGIN_EXPORT(Veyra_MeshingUpdateSettings)(&points);
+    const MeshingSettingsRecord points{veyrahost::kMeshingFlagPointCloud, 4, 1};
+    PLUGIN_EXPORT_AS(UpdateSettings, Veyra_MeshingUpdateSettings)(&points);
     ASSERT_EQ(m_Lifecycle->Start(kHandle, m_Lifecycle->userData), 0);
     EXPECT_EQ(sim_meshing_client_flags() & 1u, 1u);
     for (int i = 0; i < 3; ++i) ASSERT_EQ(Pass(), 0);
@@ -75,8 +77,8 @@ TEST_F(MeshingTest, PointCloudSettingsDeliverPointsAndRefuseTheOldBlocksAfterThe
         ASSERT_EQ(mesh.indices.size(), mesh.vertices.size() / 3);
         for (size_t i = 0; i < mesh.indices.size(); ++i) ASSERT_EQ(mesh.indices[i], i);
     }
-    const MeshingSettings triangles{0, 4, 1};
-    PLUGIN_EXPORT(Veyra_MeshingUpdateSettings)(&triangles);
+    const MeshingSettingsRecord triangles{0, 4, 1};
+    PLUGIN_EXPORT_AS(UpdateSettings, Veyra_MeshingUpdateSettings)(&triangles);
     veyrahost::MeshOutput refused;
     EXPECT_EQ(m_Client->AcquireMesh(m_Meshes.begin()->first, &refused), 1);
     EXPECT_EQ(refused.submissions, 0u);

@@ -8,18 +8,23 @@
 
 #include "perception/perception_exports.h"
 #include "perception_input_driver.h"
-#include "platform/platform_types.h"
 #include "plugin_fixture.h"
 #include "simdevice/perception_control.h"
+#include "simdevice/vendor/conventions.h"
+#include "veyrahost/boundary/pose.h"
 
 namespace {
+
+using simdevice::vendor::FrameUid;
+using veyrahost::Pose;
 
 constexpr int kUpdates = 1000;
 constexpr int kReaders = 2;
 
 TEST_F(PluginTest, PerceptionConcurrentInputUpdatesAgainstPoseExports) {
     veyrahost::HostSimulator& host = Load();
-    const auto tryGetTaggedPose = PLUGIN_EXPORT(Veyra_TryGetTaggedPose);
+    const auto tryGetTaggedPose =
+        PLUGIN_EXPORT_AS(uint8_t(const FrameUid*, const char*, Pose*), Veyra_TryGetTaggedPose);
     FrameUid head{};
     sim_head_frame(&head.first, &head.second);
     {

@@ -9,11 +9,17 @@
 
 #include "perception/perception_exports.h"
 #include "perception_input_driver.h"
-#include "platform/platform_types.h"
 #include "plugin_fixture.h"
 #include "simdevice/perception_control.h"
+#include "simdevice/vendor/conventions.h"
+#include "veyrahost/boundary/pose.h"
 
 namespace {
+
+using simdevice::vendor::FrameUid;
+using veyrahost::Pose;
+using TryGetPose = uint8_t(const FrameUid*, Pose*);
+using TryGetTaggedPose = uint8_t(const FrameUid*, const char*, Pose*);
 
 // The pose's seven floats in record order: position, then rotation.
 std::array<float, 7> Values(const Pose& pose) {
@@ -40,8 +46,8 @@ TEST_F(PerceptionExportsTest, RetainedHolderKeepsPerceptionUpUntilReleased) {
     // A pose export shares the held stack: no second startup, and without a
     // snapshot it answers 0 silently.
     Pose pose{{7, 7, 7}, {7, 7, 7, 7}};
-    EXPECT_EQ(PLUGIN_EXPORT(Veyra_TryGetPose)(&m_Head, &pose), 0);
-    EXPECT_EQ(PLUGIN_EXPORT(Veyra_TryGetTaggedPose)(&m_Head, "x", &pose), 0);
+    EXPECT_EQ(PLUGIN_EXPORT_AS(TryGetPose, Veyra_TryGetPose)(&m_Head, &pose), 0);
+    EXPECT_EQ(PLUGIN_EXPORT_AS(TryGetTaggedPose, Veyra_TryGetTaggedPose)(&m_Head, "x", &pose), 0);
     EXPECT_EQ(Values(pose)[0], 7.0f);
     EXPECT_EQ(sim_call_count("MLPerceptionStartup"), 1u);
     EXPECT_EQ(sim_call_count("MLSnapshotGetTransform"), 0u);
@@ -55,13 +61,13 @@ TEST_F(PerceptionExportsTest, RetainedHolderKeepsPerceptionUpUntilReleased) {
 
 TEST_F(PerceptionExportsTest, PoseExportAloneStartsAndStopsPerceptionWithinTheCall) {
     Pose pose{};
-    EXPECT_EQ(PLUGIN_EXPORT(Veyra_TryGetPose)(&m_Head, &pose), 0);
+    EXPECT_EQ(PLUGIN_EXPORT_AS(TryGetPose, Veyra_TryGetPose)(&m_Head, &pose), 0);
     EXPECT_EQ(sim_call_count("MLPerceptionStartup"), 1u);
     EXPECT_EQ(sim_call_count("MLPerceptionShutdown"), 1u);
     EXPECT_EQ(sim_perception_running(), 0u);
 
     sim_set_result("MLPerceptionStartup", 7);
-    EXPECT_EQ(PLUGIN_EXPORT(Veyra_TryGetPose)(&m_Head, &pose), 0);
+    EXPECT_EQ(PLUGIN_EXPORT_AS(TryGetPose, Veyra_TryGetPose)(&m_Head, &pose), 0);
     EXPECT_EQ(sim_call_count("MLPerceptionShutdown"), 2u);  // also after the failed startup
 }
 
@@ -77,7 +83,7 @@ TEST_F(PerceptionExportsTest, PoseExportsReadTheInputUpdatesSnapshot) {
     input.Update();
     m_Host->ClearRecords();
 
-    const auto tryGetPose = PLUGIN_EXPORT(Veyra_TryGetPose);
+    const auto tryGetPose = PLUGIN_EXPORT_AS(TryGetPose, Veyra_TryGetPose);
     Pose pose{};
     ASSERT_EQ(tryGetPose(&marker, &pose), 1);
     const float expected[7] = {1.0f, 2.0f, -3.0f, 0.1f, 0.2f, -0.3f, -0.9f};

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "core/host_interfaces.h"
 #include "veyrahost/host_simulator.h"
 
 class InputDriver {
@@ -48,7 +47,7 @@ private:
         int32_t (*UpdateFrame)(uint64_t handle, void* userData, uint32_t type);
     };
 
-    const LifecycleProvider* m_Lifecycle = nullptr;
+    const veyrahost::LifecycleProvider* m_Lifecycle = nullptr;
     const CallbacksHead* m_Callbacks = nullptr;
     bool m_Started = false;
 };

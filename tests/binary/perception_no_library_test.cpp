@@ -3,11 +3,15 @@
 #include <cstdint>
 
 #include "perception/perception_exports.h"
-#include "platform/platform_types.h"
 #include "plugin_fixture.h"
+#include "simdevice/vendor/conventions.h"
 #include "unit/support/scoped_directory.h"
+#include "veyrahost/boundary/pose.h"
 
 namespace {
+
+using simdevice::vendor::FrameUid;
+using veyrahost::Pose;
 
 TEST_F(PluginTest, PerceptionNoLibraryExportsAnswerZeroAndHoldersStillWork) {
     Load();
@@ -19,7 +23,7 @@ TEST_F(PluginTest, PerceptionNoLibraryExportsAnswerZeroAndHoldersStillWork) {
 
     const FrameUid id{1, 1};
     Pose pose{{7, 7, 7}, {7, 7, 7, 7}};
-    EXPECT_EQ(PLUGIN_EXPORT(Veyra_TryGetPose)(&id, &pose), 0);
+    EXPECT_EQ(PLUGIN_EXPORT_AS(uint8_t(const FrameUid*, Pose*), Veyra_TryGetPose)(&id, &pose), 0);
     EXPECT_EQ(pose.position[0], 7.0f);
 
     void* handle = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "simdevice/control.h"
+#include "veyrahost/boundary/signature.h"
 #include "veyrahost/host_simulator.h"
 
 class PluginTest : public ::testing::Test {
@@ -33,9 +34,23 @@ protected:
         return reinterpret_cast<Function>(address);
     }
 
+    // Use PLUGIN_EXPORT_AS.
+    template <typename Signature, typename Declared>
+    Signature* ExportAs(const char* name) {
+        static_assert(veyrahost::kAlikeAcrossBoundary<Signature, Declared>,
+                      "the export is declared otherwise");
+        return Export<Signature*>(name);
+    }
+
     std::unique_ptr<veyrahost::HostSimulator> m_Host;
 };
 
 // The loaded plug-in's export `name`, typed from its declaration in the
 // subsystem's export header, so that a changed signature fails to compile.
 #define PLUGIN_EXPORT(name) Export<decltype(&name)>(#name)
+
+// The export `name` typed as `Signature`, the test's own signature over the
+// host's and the simulator's records, which must agree across the boundary
+// with the export's declaration. The records the test reads and writes are
+// then the second definition's, so a wrong layout in the plug-in fails it.
+#define PLUGIN_EXPORT_AS(Signature, name) (ExportAs<Signature, decltype(name)>(#name))

@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "core/entry/plugin_exports.h"
-#include "core/host_interfaces.h"
 #include "perception/perception_exports.h"
 #include "plugin_fixture.h"
+#include "veyrahost/boundary/interfaces.h"
 
 namespace {
+
+using veyrahost::HostGuid;
+using veyrahost::HostInterfaces;
+using veyrahost::HostTrace;
 
 // The engine's identifiers, first half at the lower address.
 constexpr HostGuid kGraphics{0x7CBA0A9CA4DDB544ull, 0x8C5AD4926EB17B11ull};
@@ -50,7 +54,7 @@ protected:
 };
 
 TEST_F(RegistryRecordsTest, AsksForTheFiveInterfacesInLoadOrder) {
-    PLUGIN_EXPORT(ZylkoPluginLoad)(&g_Registry);
+    PLUGIN_EXPORT_AS(void(HostInterfaces*), ZylkoPluginLoad)(&g_Registry);
     std::lock_guard<std::mutex> guard(g_Mutex);
     const HostGuid expected[] = {kGraphics, kTrace, kDisplay, kInput, kMeshing};
     ASSERT_EQ(g_Asked.size(), std::size(expected));
@@ -62,9 +66,9 @@ TEST_F(RegistryRecordsTest, AsksForTheFiveInterfacesInLoadOrder) {
 
 TEST_F(RegistryRecordsTest, EmptyHostEntriesAreNeverCalled) {
     // A registry without its GetInterface entry: nothing is asked or registered.
-    PLUGIN_EXPORT(ZylkoPluginLoad)(&g_RegistryWithoutEntry);
+    PLUGIN_EXPORT_AS(void(HostInterfaces*), ZylkoPluginLoad)(&g_RegistryWithoutEntry);
     // A trace record without its Trace entry: messages are dropped.
-    PLUGIN_EXPORT(ZylkoPluginLoad)(&g_Registry);
+    PLUGIN_EXPORT_AS(void(HostInterfaces*), ZylkoPluginLoad)(&g_Registry);
     sim_set_result("MLHeadTrackingCreate", 4);  // the source logs its failure
     void* handle = nullptr;
     ASSERT_EQ(PLUGIN_EXPORT(Veyra_LegacyInitialize)(&handle), 1);

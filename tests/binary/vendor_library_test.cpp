@@ -6,11 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/api_tables.h"
 #include "simdevice/control.h"
+#include "simdevice/vendor/functions.h"
 #include "veyrahost/library.h"
 
 namespace {
+
+using simdevice::vendor::kInvalidPlatformHandle;
+using simdevice::vendor::kPlatformOk;
+using simdevice::vendor::kPlatformPrivilegeDenied;
+using simdevice::vendor::PlatformHandle;
+using simdevice::vendor::PlatformResult;
 
 struct VendorFunction {
     const char* library;
@@ -20,13 +26,13 @@ struct VendorFunction {
 std::vector<VendorFunction> AllVendorFunctions() {
     std::vector<VendorFunction> functions;
 #define LIST_FUNCTION(name, result, params) functions.push_back({library, #name});
-#define LIST_TABLE(Table, tableLibrary, LIST) \
-    {                                         \
-        const char* library = tableLibrary;   \
-        LIST(LIST_FUNCTION)                   \
+#define LIST_FAMILY(family, familyLibrary, LIST) \
+    {                                            \
+        const char* library = familyLibrary;     \
+        LIST(LIST_FUNCTION)                      \
     }
-    VEYRA_API_TABLES(LIST_TABLE)
-#undef LIST_TABLE
+    SIMDEVICE_VENDOR_FAMILIES(LIST_FAMILY)
+#undef LIST_FAMILY
 #undef LIST_FUNCTION
     return functions;
 }

@@ -10,6 +10,8 @@
 
 #include "core/published_provider.h"
 
+using namespace veyra;
+
 namespace {
 
 struct TestRecord {

@@ -6,6 +6,8 @@
 
 #include "core/weak_cache.h"
 
+using namespace veyra;
+
 namespace {
 
 struct Counted {
@@ -14,15 +16,15 @@ struct Counted {
 
 TEST(WeakCache, CachesOnlyALiveObject) {
     WeakCache<int> cache;
-    EXPECT_EQ(cache.LockOrCreate([] { return std::shared_ptr<int>(); }), nullptr);
-    EXPECT_EQ(cache.Lock(), nullptr);
+    EXPECT_EQ(cache.FindOrCreate([] { return std::shared_ptr<int>(); }), nullptr);
+    EXPECT_EQ(cache.Find(), nullptr);
 
-    auto live = cache.LockOrCreate([] { return std::make_shared<int>(1); });
-    auto again = cache.LockOrCreate([] { return std::make_shared<int>(2); });
+    auto live = cache.FindOrCreate([] { return std::make_shared<int>(1); });
+    auto again = cache.FindOrCreate([] { return std::make_shared<int>(2); });
     EXPECT_EQ(again, live);
     live.reset();
     again.reset();
-    EXPECT_EQ(cache.Lock(), nullptr);
+    EXPECT_EQ(cache.Find(), nullptr);
 }
 
 TEST(WeakCacheConcurrent, ThreadsFindingItExpiredShareOneNewObject) {
@@ -33,12 +35,12 @@ TEST(WeakCacheConcurrent, ThreadsFindingItExpiredShareOneNewObject) {
         std::vector<std::thread> threads;
         for (auto& slot : held) {
             threads.emplace_back([&] {
-                slot = cache.LockOrCreate([&] { return std::make_shared<Counted>(built); });
+                slot = cache.FindOrCreate([&] { return std::make_shared<Counted>(built); });
             });
         }
         for (auto& thread : threads) thread.join();
         for (auto& slot : held) EXPECT_EQ(slot, held[0]);
-        EXPECT_EQ(cache.Lock(), held[0]);
+        EXPECT_EQ(cache.Find(), held[0]);
     }
     EXPECT_EQ(built.load(), 50);
 }

@@ -10,6 +10,8 @@
 #include "display/graphics_frame_cycle.h"
 #include "display_fake_host.h"
 
+using namespace veyra::display;
+
 namespace {
 
 struct FakeGL {

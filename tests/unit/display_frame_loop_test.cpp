@@ -21,6 +21,10 @@
 #include "simdevice/perception_control.h"
 #include "support/allocation_counter.h"
 
+using namespace veyra::display;
+using namespace veyra::perception;
+using namespace veyra;
+
 namespace {
 
 constexpr uint64_t kHandle = 0x5150;
@@ -285,7 +289,7 @@ TEST_F(DisplayFrameLoop, CameraCountAboveTwoEndsTwoEyes) {
             m_Host.registered.clear();
             Start();
             auto* provider = static_cast<DisplayProvider*>(m_Record->userData);
-            provider->m_Client.m_Blitter =
+            provider->Client().m_Blitter =
                 std::make_unique<EyeBlitter>(&g_FakeContext, AcceptingGL, FakeCurrentContext);
             RequestSinglePass(singlePass);
             Prepare();
@@ -348,7 +352,7 @@ TEST_F(DisplayFrameLoop, EyePosesCullingPoseAndSeparation) {
     // A combined view turned against the centre eye: the culling rotation
     // is conj(C) ⊗ (V ⊗ C), with V first in the inner product.
     auto* provider = static_cast<DisplayProvider*>(m_Record->userData);
-    ClipView& view = provider->m_State->m_Views[kCombinedView];
+    ClipView& view = provider->State()->View(kCombinedView);
     const float h = std::sqrt(0.5f);
     view.pose = Pose{{0.5f, -1.0f, 2.0f}, {0.0f, 0.0f, h, h}};
     ASSERT_EQ(Submit(), 0);
@@ -366,8 +370,8 @@ TEST_F(DisplayFrameLoop, EyePosesCullingPoseAndSeparation) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(pose.position[i], view.pose.position[i], 1e-5f);
 
     // Eye views that coincide along x: no separation.
-    provider->m_State->m_Views[kEye0View].pose.position[0] = 0.3f;
-    provider->m_State->m_Views[kEye1View].pose.position[0] = 0.3f;
+    provider->State()->View(kEye0View).pose.position[0] = 0.3f;
+    provider->State()->View(kEye1View).pose.position[0] = 0.3f;
     ASSERT_EQ(Submit(), 0);
     ASSERT_EQ(Prepare(), 0);
     EXPECT_EQ(m_Next.cullingPasses[0].separation, 0.0f);
@@ -449,7 +453,7 @@ TEST_F(DisplayFrameLoop, SteadyStateFramesAllocateNothing) {
     Start();
     // Two-pass frames blit through entry points that accept every call.
     auto* provider = static_cast<DisplayProvider*>(m_Record->userData);
-    provider->m_Client.m_Blitter =
+    provider->Client().m_Blitter =
         std::make_unique<EyeBlitter>(&g_FakeContext, AcceptingGL, FakeCurrentContext);
     for (bool singlePass : {true, false}) {
         RequestSinglePass(singlePass);

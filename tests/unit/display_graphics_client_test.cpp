@@ -7,6 +7,8 @@
 #include "simdevice/control.h"
 #include "simdevice/graphics_control.h"
 
+using namespace veyra::display;
+
 namespace {
 
 class DisplayGraphicsClient : public ::testing::Test {

@@ -13,6 +13,8 @@
 #include "display/frame_parameters.h"
 #include "support/allocation_counter.h"
 
+using namespace veyra::display;
+
 namespace {
 
 const char* const kDefaults[] = {

@@ -11,6 +11,9 @@
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
 
+using namespace veyra::gestures;
+using namespace veyra::input;
+
 namespace {
 
 using Bytes = std::array<uint8_t, 20>;

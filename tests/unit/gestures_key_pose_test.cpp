@@ -9,6 +9,9 @@
 #include "input/input_provider.h"
 #include "support/allocation_counter.h"
 
+using namespace veyra::gestures;
+using namespace veyra::input;
+
 namespace {
 
 struct Event {

@@ -17,6 +17,9 @@
 #include "simdevice/input_control.h"
 #include "support/allocation_counter.h"
 
+using namespace veyra::gestures;
+using namespace veyra::input;
+
 namespace {
 
 // Byte n of the vendor record is n + 0x40.

@@ -4,10 +4,13 @@
 #include "imagetracking_fixture.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "simdevice/perception_control.h"
 #include "support/allocation_counter.h"
+
+using namespace veyra::imagetracking;
 
 namespace {
 
@@ -346,6 +349,41 @@ TEST_F(ImageChangesTest, MalformedResultsMakeAnImageNotTracked) {
         const Changes healed = Frame();
         ASSERT_EQ(healed.added.size(), 1u) << c.what;
         EXPECT_TRUE(std::isfinite(healed.added[0].pose.position[0])) << c.what;
+    }
+}
+
+// Images are read in runs under one hold of the snapshot lock; the lists
+// stay in image order across runs, and the lines of failed images follow in
+// image order, the snapshot's own line before the provider's.
+TEST_F(ImageChangesTest, ListsAndFailureLinesKeepImageOrderAcrossRuns) {
+    constexpr uint64_t kImages = 70;
+    TrackImages(kImages);
+    const Changes first = Frame();
+    ASSERT_EQ(first.added.size(), kImages);
+    for (uint64_t n = 0; n < kImages; ++n) {
+        EXPECT_EQ(first.added[n].trackableId.first, Target(n)) << n;
+    }
+    const uint64_t spoiled[] = {3, 33, 64};
+    for (uint64_t n : spoiled) sim_image_target_report_frame(Target(n), 0xDEAD, n);
+    m_Trace.Clear();
+    const Changes changes = Frame();
+    ASSERT_EQ(changes.removed.size(), 3u);
+    ASSERT_EQ(changes.updated.size(), kImages - 3);
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(changes.removed[k].first, Target(spoiled[k])) << k;
+    EXPECT_EQ(changes.updated[3].trackableId.first, Target(4));
+    const std::vector<TraceLine> lines = m_Trace.Lines();
+    ASSERT_EQ(lines.size(), 6u);
+    for (size_t k = 0; k < 3; ++k) {
+        const uint64_t n = spoiled[k];
+        EXPECT_EQ(lines[2 * k].text.rfind("[Snapshot (ImageTrackingProvider)]", 0), 0u) << n;
+        char guids[64];
+        std::snprintf(guids, sizeof guids,
+                      "{ %llx%llx } with coordinate frame unique identifier "
+                      "{ dead%llx }",
+                      static_cast<unsigned long long>(0x5000 + n),
+                      static_cast<unsigned long long>(0x5100 + n),
+                      static_cast<unsigned long long>(n));
+        EXPECT_NE(lines[2 * k + 1].text.find(guids), std::string::npos) << lines[2 * k + 1].text;
     }
 }
 

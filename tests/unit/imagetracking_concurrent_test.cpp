@@ -6,6 +6,8 @@
 
 #include "imagetracking_fixture.h"
 
+using namespace veyra::imagetracking;
+
 namespace {
 
 using ImageTrackingConcurrentTest = ImageTrackingTest;

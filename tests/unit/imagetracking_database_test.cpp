@@ -2,6 +2,8 @@
 // changed flag, duplicate textures, and bad input.
 #include "imagetracking_fixture.h"
 
+using namespace veyra::imagetracking;
+
 namespace {
 
 using ImageDatabaseTest = ImageTrackingTest;

@@ -48,7 +48,7 @@ class ImageTrackingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         sim_reset();
-        m_Stack = AcquirePerceptionStack();
+        m_Stack = veyra::perception::AcquirePerceptionStack();
         ASSERT_TRUE(m_Stack);
         m_Provider = Veyra_ImageTracking_Construct();
         m_Database = Veyra_ImageDatabase_Construct();
@@ -59,12 +59,16 @@ protected:
         Veyra_rco_release(m_Database);
         Veyra_ImageTracking_Destroy(m_Provider);
         m_Stack.reset();
-        EXPECT_TRUE(g_ScratchArena.Empty());
+        EXPECT_TRUE(veyra::imagetracking::g_ScratchArena.Empty());
         sim_reset();
     }
 
-    ImageTrackingProvider& Provider() { return *static_cast<ImageTrackingProvider*>(m_Provider); }
-    ImageDatabase& Database() { return *static_cast<ImageDatabase*>(m_Database); }
+    veyra::imagetracking::ImageTrackingProvider& Provider() {
+        return *static_cast<veyra::imagetracking::ImageTrackingProvider*>(m_Provider);
+    }
+    veyra::imagetracking::ImageDatabase& Database() {
+        return *static_cast<veyra::imagetracking::ImageDatabase*>(m_Database);
+    }
 
     void CreateTracker() { ASSERT_EQ(Veyra_ImageTracking_TryCreateNativeTracker(m_Provider), 1); }
     uint8_t Add(uint64_t n, void* database = nullptr, const char* name = nullptr) {
@@ -91,7 +95,7 @@ protected:
     }
     void NextSnapshot() {
         sim_advance_time(16'666'667);
-        EXPECT_TRUE(TryAcquireSnapshot(m_Stack, ++m_Frame));
+        EXPECT_TRUE(veyra::perception::TryAcquireSnapshot(m_Stack, ++m_Frame));
     }
     Changes Acquire() {
         TrackedImage* added = nullptr;
@@ -113,7 +117,7 @@ protected:
         return changes;
     }
 
-    std::shared_ptr<PerceptionStack> m_Stack;
+    std::shared_ptr<veyra::perception::PerceptionStack> m_Stack;
     void* m_Provider = nullptr;
     void* m_Database = nullptr;
     std::vector<uint8_t> m_Pixels = std::vector<uint8_t>(4 * 4 * 4, 0x80);

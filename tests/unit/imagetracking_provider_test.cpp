@@ -5,6 +5,8 @@
 
 #include "imagetracking/guid128.h"
 
+using namespace veyra::imagetracking;
+
 namespace {
 
 using ImageTrackingProviderTest = ImageTrackingTest;

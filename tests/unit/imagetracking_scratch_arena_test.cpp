@@ -9,6 +9,8 @@
 #include "imagetracking/scratch_arena.h"
 #include "support/allocation_counter.h"
 
+using namespace veyra::imagetracking;
+
 namespace {
 
 class ScratchArenaTest : public ::testing::Test {

@@ -8,6 +8,8 @@
 #include "support/allocation_counter.h"
 #include "support/input_fixture.h"
 
+using namespace veyra::input;
+
 namespace {
 
 class InputAllocationTest : public InputProviderFixture {};

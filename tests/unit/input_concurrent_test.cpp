@@ -10,6 +10,9 @@
 #include "input/controller_data_source.h"
 #include "support/input_fixture.h"
 
+using namespace veyra::input;
+using namespace veyra;
+
 namespace {
 
 class InputConcurrentTest : public InputProviderFixture {};

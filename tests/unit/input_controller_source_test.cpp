@@ -10,6 +10,8 @@
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
 
+using namespace veyra::input;
+
 namespace {
 
 using Bytes3 = std::array<uint8_t, 3>;

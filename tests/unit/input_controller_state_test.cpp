@@ -10,6 +10,8 @@
 #include "simdevice/perception_control.h"
 #include "support/input_fixture.h"
 
+using namespace veyra::input;
+
 namespace {
 
 using Floats3 = std::array<float, 3>;

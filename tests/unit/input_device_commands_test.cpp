@@ -9,6 +9,8 @@
 #include "input/input_exports.h"
 #include "support/input_fixture.h"
 
+using namespace veyra::input;
+
 namespace {
 
 constexpr uint32_t kQE = 0x4D4C5145, kSE = 0x4D4C5345, kQC = 0x4D4C5143, kSC = 0x4D4C5343,

@@ -9,6 +9,8 @@
 #include "simdevice/perception_control.h"
 #include "support/input_fixture.h"
 
+using namespace veyra::input;
+
 namespace {
 
 using Connections = std::vector<std::pair<char, uint32_t>>;

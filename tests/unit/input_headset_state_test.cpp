@@ -11,6 +11,9 @@
 #include "simdevice/perception_control.h"
 #include "support/input_fixture.h"
 
+using namespace veyra::input;
+using namespace veyra::perception;
+
 namespace {
 
 using Floats3 = std::array<float, 3>;

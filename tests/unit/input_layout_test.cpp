@@ -7,6 +7,8 @@
 
 #include "support/input_fixture.h"
 
+using namespace veyra::input;
+
 namespace {
 
 struct Row {

@@ -7,6 +7,9 @@
 #include "simdevice/perception_control.h"
 #include "support/input_fixture.h"
 
+using namespace veyra::input;
+using namespace veyra;
+
 namespace {
 
 using Connections = std::vector<std::pair<char, uint32_t>>;

@@ -10,6 +10,8 @@
 #include "input/input_exports.h"
 #include "support/input_fixture.h"
 
+using namespace veyra::input;
+
 namespace {
 
 using Features = std::vector<std::string>;

@@ -12,6 +12,9 @@
 #include "simdevice/perception_control.h"
 #include "support/input_fixture.h"
 
+using namespace veyra::input;
+using namespace veyra::perception;
+
 namespace {
 
 class InputTrackingSourcesTest : public InputProviderFixture {
@@ -71,8 +74,8 @@ TEST_F(InputTrackingSourcesTest, EyeSourceReadsStateAndFrames) {
     EXPECT_EQ(FindEyeTrackingDataSource(), eyes);
     uint64_t frames[6];
     sim_eye_frames(frames);
-    EXPECT_EQ(eyes->m_StaticData.leftCenter.first, frames[2]);
-    EXPECT_EQ(eyes->m_StaticData.rightCenter.second, frames[5]);
+    EXPECT_EQ(eyes->StaticData().leftCenter.first, frames[2]);
+    EXPECT_EQ(eyes->StaticData().rightCenter.second, frames[5]);
     EyeTrackingState state{};
     sim_eye_set_calibration_status(3);
     EXPECT_TRUE(eyes->GetState(&state));

@@ -5,6 +5,8 @@
 
 #include "meshing_test_fixture.h"
 
+using namespace veyra::meshing;
+
 namespace {
 
 TEST_F(MeshingProviderTest, ConcurrentAcquireAndSettingsWhilePassesRun) {

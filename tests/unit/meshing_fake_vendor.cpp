@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace veyra::platform;
+
 namespace {
 
 FakeMeshingVendor g_Fake;

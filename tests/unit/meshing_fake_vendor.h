@@ -1,4 +1,4 @@
-// A scripted MeshingApi table and HostMeshing interface for the meshing
+// A scripted veyra::platform::MeshingApi table and HostMeshing interface for the meshing
 // provider's unit tests: the vendor answers from the script below and
 // records each call in order; the host keeps what it receives.
 #pragma once
@@ -73,7 +73,7 @@ struct FakeMeshingVendor {
 
 // The one fake; reset by MakeFakeMeshingApi.
 FakeMeshingVendor& Fake();
-std::shared_ptr<MeshingApi> MakeFakeMeshingApi();
+std::shared_ptr<veyra::platform::MeshingApi> MakeFakeMeshingApi();
 
 BlockInfo Info(MeshId id, uint32_t state);
 

@@ -10,6 +10,10 @@
 #include "simdevice/control.h"
 #include "support/scoped_directory.h"
 
+using namespace veyra::meshing;
+using namespace veyra::platform;
+using namespace veyra;
+
 namespace {
 
 int g_Stopped = 0;

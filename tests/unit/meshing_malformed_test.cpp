@@ -4,6 +4,8 @@
 #include "support/allocation_counter.h"
 #include "support/trace_capture.h"
 
+using namespace veyra::meshing;
+
 namespace {
 
 const std::string kSkipped = "[XRMeshing] Skipped block %016llx%016llx: %s\n";

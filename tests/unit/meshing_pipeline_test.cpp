@@ -7,6 +7,8 @@
 #include "meshing_test_fixture.h"
 #include "support/allocation_counter.h"
 
+using namespace veyra::meshing;
+
 namespace {
 
 using Calls = std::vector<std::string>;

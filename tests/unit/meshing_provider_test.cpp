@@ -1,6 +1,8 @@
 // The provider's client, settings and handlers over the scripted vendor.
 #include "meshing_test_fixture.h"
 
+using namespace veyra::meshing;
+
 std::vector<std::string>& HandlerCalls() {
     static std::vector<std::string> calls;
     return calls;

@@ -22,7 +22,8 @@ class MeshingProviderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         HandlerCalls().clear();
-        m_Provider = std::make_unique<MeshingProvider>(MakeFakeMeshingApi(), MakeFakeMeshingHost());
+        m_Provider = std::make_unique<veyra::meshing::MeshingProvider>(MakeFakeMeshingApi(),
+                                                                       MakeFakeMeshingHost());
         m_Provider->InitSettings();
         m_Provider->SetHandlers(RecordStarted, RecordStopped);
     }
@@ -49,6 +50,6 @@ protected:
                                                     : MeshDescriptor{};
     }
 
-    std::unique_ptr<MeshingProvider> m_Provider;
+    std::unique_ptr<veyra::meshing::MeshingProvider> m_Provider;
     int m_Output = 0;
 };

@@ -14,6 +14,8 @@
 #include "simdevice/control.h"
 #include "simdevice/perception_control.h"
 
+using namespace veyra::perception;
+
 namespace {
 
 constexpr int kFrames = 2000;

@@ -15,6 +15,8 @@
 #include "support/allocation_counter.h"
 #include "support/trace_capture.h"
 
+using namespace veyra::perception;
+
 namespace {
 
 const std::string kCreateFailed = "[HeadTrackingDataSource] Failed to create the headTracker!";

@@ -11,6 +11,8 @@
 #include "support/scoped_directory.h"
 #include "support/trace_capture.h"
 
+using namespace veyra::perception;
+
 TEST(PerceptionNoLibrary, StackAndSourceAreEmptyAndExportsAnswerZero) {
     ScopedDirectory directory(EmptyRunDirectory());
     TraceCapture trace;

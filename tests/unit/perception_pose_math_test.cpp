@@ -8,6 +8,8 @@
 #include "perception/pose_math.h"
 #include "perception/pose_query.h"
 
+using namespace veyra::perception;
+
 namespace {
 
 void ExpectPoseNear(const Pose& actual, const Pose& expected, float tolerance = 1e-5f) {

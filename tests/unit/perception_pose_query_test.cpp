@@ -13,6 +13,8 @@
 #include "simdevice/perception_control.h"
 #include "support/trace_capture.h"
 
+using namespace veyra::perception;
+
 namespace {
 
 constexpr Pose kUntouched{{7, 7, 7}, {7, 7, 7, 7}};

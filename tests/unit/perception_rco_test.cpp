@@ -6,6 +6,8 @@
 #include "perception/perception_exports.h"
 #include "perception/rco.h"
 
+using namespace veyra::perception;
+
 namespace {
 
 int g_Destroyed = 0;

@@ -9,6 +9,8 @@
 #include "simdevice/control.h"
 #include "simdevice/perception_control.h"
 
+using namespace veyra::perception;
+
 namespace {
 
 class PerceptionStackTest : public ::testing::Test {

@@ -13,6 +13,8 @@
 #include "support/scoped_directory.h"
 #include "support/trace_capture.h"
 
+using namespace veyra::platform;
+
 namespace {
 
 const std::string kUnableToLoad = "[ML] Unable to load %s\n";

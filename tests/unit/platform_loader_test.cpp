@@ -8,6 +8,8 @@
 #include "support/scoped_directory.h"
 #include "support/trace_capture.h"
 
+using namespace veyra::platform;
+
 namespace {
 
 void ExpectDirectoryRestored(const std::filesystem::path& run, bool vendorFolderPresent) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/host_display_records.h"
+#include "veyrahost/boundary/display_records.h"
 #include "veyrahost/graphics_thread.h"
 #include "veyrahost/host_simulator.h"
 

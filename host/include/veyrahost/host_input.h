@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/host_input_records.h"
+#include "veyrahost/boundary/input_records.h"
 #include "veyrahost/host_simulator.h"
 
 namespace veyrahost {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/host_meshing_records.h"
+#include "veyrahost/boundary/meshing_records.h"
 #include "veyrahost/host_simulator.h"
 
 namespace veyrahost {

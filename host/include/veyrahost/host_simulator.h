@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/host_interfaces.h"
+#include "veyrahost/boundary/interfaces.h"
 #include "veyrahost/library.h"
 
 namespace veyrahost {

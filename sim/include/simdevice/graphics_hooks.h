@@ -28,7 +28,7 @@ SIMDEVICE_API uint8_t simdevice_graphics_remove_client(uint64_t client,
                                                        uint32_t depth[SIM_GRAPHICS_BUFFERS],
                                                        uint8_t* gl);
 
-// The vendor functions' behaviour on the vendor records (display/graphics_records.h).
+// The vendor functions' behaviour on the vendor records (simdevice/vendor/graphics_records.h).
 SIMDEVICE_API uint32_t simdevice_graphics_render_targets(uint64_t client, void* info);
 SIMDEVICE_API uint32_t simdevice_graphics_clip_extents(uint64_t client, const void* params,
                                                        void* extents);

@@ -1,6 +1,6 @@
 // Core entries behind the simulated image tracker functions, one per vendor
 // function, with the vendor's records passed through untyped (their layouts
-// are in src/imagetracking/image_tracker_records.h). Results are vendor
+// are in simdevice/vendor/image_tracker_records.h). Results are vendor
 // result codes.
 //
 // Threads: whichever thread calls the vendor function; each entry takes the

@@ -1,6 +1,7 @@
 // Core entries behind the simulated input, controller, hand and eye
-// functions. Record pointers are the plug-in's vendor records
-// (src/input/*_records.h). Results are vendor result codes.
+// functions. Record pointers are the vendor records of
+// simdevice/vendor/controller_records.h and tracking_records.h. Results are
+// vendor result codes.
 //
 // Threads: whichever thread calls the vendor function; each entry takes the
 // device mutex for its own duration only, and none delivers a callback.

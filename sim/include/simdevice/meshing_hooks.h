@@ -1,6 +1,6 @@
 // Core entries behind the simulated meshing functions, one per vendor
 // function, with the vendor's records passed through untyped (their layouts
-// are in src/meshing/meshing_vendor_records.h). Results are vendor result
+// are in simdevice/vendor/meshing_records.h). Results are vendor result
 // codes.
 //
 // Threads: whichever thread calls the vendor function; each entry takes the

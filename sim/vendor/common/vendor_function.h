@@ -1,12 +1,14 @@
-// What every simulated vendor function shares: its declaration, taken from
-// the plug-in's API table lists so that a definition with another signature
-// fails to compile, and the entry into the core that counts the call and
-// applies an injected result.
+// What every simulated vendor function shares: its declaration, made from
+// the simulator's own list of vendor functions (simdevice/vendor/functions.h)
+// so that a definition with another signature fails to compile, and the entry
+// into the core that counts the call and applies an injected result.
+//
+// The vendor libraries' sources work on the vendor records unqualified.
 //
 // Threads: whichever thread calls the vendor function.
 #pragma once
 
-#include "platform/api_tables.h"
+#include "simdevice/vendor/functions.h"
 #include "simdevice/vendor_hooks.h"
 
 #if defined(_WIN32)
@@ -15,20 +17,16 @@
 #define SIM_VENDOR_EXPORT __attribute__((visibility("default")))
 #endif
 
+using namespace simdevice::vendor;
+
 #define SIM_DECLARE_VENDOR_FUNCTION(name, result, params) \
     extern "C" SIM_VENDOR_EXPORT result name params;
+#define SIM_DECLARE_VENDOR_FAMILY(family, library, LIST) LIST(SIM_DECLARE_VENDOR_FUNCTION)
 
-VEYRA_PERCEPTION_API(SIM_DECLARE_VENDOR_FUNCTION)
-VEYRA_SNAPSHOT_API(SIM_DECLARE_VENDOR_FUNCTION)
-VEYRA_HEAD_TRACKING_API(SIM_DECLARE_VENDOR_FUNCTION)
-VEYRA_EYE_TRACKING_API(SIM_DECLARE_VENDOR_FUNCTION)
-VEYRA_HAND_TRACKING_API(SIM_DECLARE_VENDOR_FUNCTION)
-VEYRA_CONTROLLER_API(SIM_DECLARE_VENDOR_FUNCTION)
-VEYRA_IMAGE_TRACKER_API(SIM_DECLARE_VENDOR_FUNCTION)
-VEYRA_MESHING_API(SIM_DECLARE_VENDOR_FUNCTION)
-VEYRA_INPUT_API(SIM_DECLARE_VENDOR_FUNCTION)
-VEYRA_REMOTE_API(SIM_DECLARE_VENDOR_FUNCTION)
-VEYRA_GRAPHICS_API(SIM_DECLARE_VENDOR_FUNCTION)
+SIMDEVICE_VENDOR_FAMILIES(SIM_DECLARE_VENDOR_FAMILY)
+
+#undef SIM_DECLARE_VENDOR_FAMILY
+#undef SIM_DECLARE_VENDOR_FUNCTION
 
 namespace sim {
 

@@ -1,6 +1,5 @@
 // Controller tracker.
 #include "common/vendor_function.h"
-#include "input/controller_records.h"
 #include "simdevice/input_hooks.h"
 
 extern "C" PlatformResult MLControllerCreate(const void* config, PlatformHandle* out) {

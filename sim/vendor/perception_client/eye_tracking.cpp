@@ -1,6 +1,5 @@
 // Eye tracker.
 #include "common/vendor_function.h"
-#include "input/eye_tracking_records.h"
 #include "simdevice/input_hooks.h"
 
 extern "C" PlatformResult MLEyeTrackingCreate(PlatformHandle* out) {

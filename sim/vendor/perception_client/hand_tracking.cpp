@@ -1,8 +1,6 @@
 // Hand tracker. The variant build leaves out MLHandTrackingGetDataEx, so that
 // the plug-in meets a loaded library that lacks one function.
 #include "common/vendor_function.h"
-#include "input/hand_tracking_configuration.h"
-#include "input/hand_tracking_records.h"
 #include "simdevice/input_hooks.h"
 
 extern "C" PlatformResult MLHandTrackingCreate(PlatformHandle* out) {

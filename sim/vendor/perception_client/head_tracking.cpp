@@ -1,7 +1,4 @@
-// Head tracker. The state record is read as the caller's bytes: a 32-bit
-// mode at offset 0, a float confidence at offset 4.
-#include <cstring>
-
+// Head tracker.
 #include "common/vendor_function.h"
 #include "simdevice/perception_hooks.h"
 
@@ -30,9 +27,8 @@ extern "C" PlatformResult MLHeadTrackingGetState(PlatformHandle tracker, HeadTra
         const auto result =
             static_cast<PlatformResult>(simdevice_head_tracker_state(tracker, &mode, &confidence));
         if (result == kPlatformOk) {
-            auto* bytes = reinterpret_cast<unsigned char*>(out);
-            std::memcpy(bytes, &mode, sizeof mode);
-            std::memcpy(bytes + 4, &confidence, sizeof confidence);
+            out->mode = mode;
+            out->confidence = confidence;
         }
         return result;
     });

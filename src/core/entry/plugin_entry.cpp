@@ -11,6 +11,8 @@
 #include "meshing/meshing_lifecycle.h"
 #include "perception/perception_exports.h"
 
+using namespace veyra;
+
 namespace {
 
 constexpr const char* kPluginName = "Veyra";

@@ -3,7 +3,7 @@
 // before any entry point runs; destroyed bottom to top at unload. Destroying
 // a cache gives up its weak reference only; destroying a holder drops its
 // reference, which may tear its object down. Each subsystem declares its own
-// objects; only their definitions are gathered here.
+// objects, in its own namespace; only their definitions are gathered here.
 #include "display/display_state.h"
 #include "display/render_parameter_store.h"
 #include "gestures/gesture_state.h"
@@ -17,17 +17,21 @@
 #include "perception/perception_stack.h"
 #include "platform/api_table_caches.h"
 
-EyeTrackerHolder g_EyeTrackerExportHolder;
-RenderParameterStore g_RenderParameters;
-GestureState g_GestureState;
-HandTrackingConfiguration g_HandTrackingConfiguration{};
-WeakCache<ControllerDataSource> g_ControllerDataSourceCache;
-WeakCache<EyeTrackingDataSource> g_EyeTrackingDataSourceCache;
-WeakCache<HandTrackingDataSource> g_HandTrackingDataSourceCache;
-WeakCache<HeadTrackingDataSource> g_HeadTrackingDataSourceCache;
-WeakCache<PerceptionStack> g_PerceptionStackCache;
-WeakCache<DisplayState> g_DisplayStateCache;
-EyeTrackerHolder g_EyeTrackerCommandHolder;
-FeatureIndexTables g_FeatureIndices{};
-ScratchArena g_ScratchArena;
-ApiTableCaches g_ApiTableCaches;
+namespace veyra {
+
+input::EyeTrackerHolder input::g_EyeTrackerExportHolder;
+display::RenderParameterStore display::g_RenderParameters;
+gestures::GestureState gestures::g_GestureState;
+HandTrackingConfiguration input::g_HandTrackingConfiguration{};
+WeakCache<input::ControllerDataSource> input::g_ControllerDataSourceCache;
+WeakCache<input::EyeTrackingDataSource> input::g_EyeTrackingDataSourceCache;
+WeakCache<input::HandTrackingDataSource> input::g_HandTrackingDataSourceCache;
+WeakCache<perception::HeadTrackingDataSource> perception::g_HeadTrackingDataSourceCache;
+WeakCache<perception::PerceptionStack> perception::g_PerceptionStackCache;
+WeakCache<display::DisplayState> display::g_DisplayStateCache;
+input::EyeTrackerHolder input::g_EyeTrackerCommandHolder;
+input::FeatureIndexTables input::g_FeatureIndices{};
+imagetracking::ScratchArena imagetracking::g_ScratchArena;
+platform::ApiTableCaches platform::g_ApiTableCaches;
+
+}  // namespace veyra

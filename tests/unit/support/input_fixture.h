@@ -18,21 +18,23 @@ protected:
 
     void SetUp() override {
         sim_reset();
-        input::Initialize(kHandle, m_Host.Interface());
+        veyra::input::Initialize(kHandle, m_Host.Interface());
         ASSERT_NE(m_Host.Callbacks(), nullptr);
     }
 
     void TearDown() override {
-        input::Shutdown(kHandle, m_Host.Interface());
+        veyra::input::Shutdown(kHandle, m_Host.Interface());
         sim_input_wait_idle();
         sim_reset();
     }
 
-    InputProvider* Provider() const {
-        return static_cast<InputProvider*>(m_Host.Callbacks()->userData);
+    veyra::input::InputProvider* Provider() const {
+        return static_cast<veyra::input::InputProvider*>(m_Host.Callbacks()->userData);
     }
-    int32_t Start(uint64_t handle = kHandle) { return input::Start(handle, m_Host.Interface()); }
-    void Stop() { input::Stop(kHandle, m_Host.Interface()); }
+    int32_t Start(uint64_t handle = kHandle) {
+        return veyra::input::Start(handle, m_Host.Interface());
+    }
+    void Stop() { veyra::input::Stop(kHandle, m_Host.Interface()); }
 
     // Start, then the first update with both controllers already there; each
     // connected device described.

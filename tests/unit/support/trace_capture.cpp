@@ -6,6 +6,8 @@
 
 #include "core/host.h"
 
+using namespace veyra;
+
 namespace {
 
 std::mutex g_LinesMutex;
