@@ -12,8 +12,11 @@ VEYRA_LINUX_PACKAGES=(cmake ninja-build g++ make binutils pkg-config
 # Packages for the fuzz targets: clang with libFuzzer and the sanitizer
 # runtimes, and llvm-symbolizer for readable reports.
 VEYRA_FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
+# Packages for xrhost's report check (a headless browser) and for running
+# Windows programs that open windows (a virtual X server).
+VEYRA_DISPLAY_PACKAGES=(chromium xvfb xauth)
 # Packages for the Windows cross-build and its tests under Wine.
-VEYRA_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)
+VEYRA_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 python3)
 
 veyra_missing() {
   local package

@@ -1,4 +1,5 @@
 #include "veyrahost/display_driver.h"
+#include "veyrahost/call_observer.h"
 
 #include "display_textures.h"
 #include "host_gl.h"
@@ -58,6 +59,7 @@ int32_t DisplayDriver::StartGraphics(GraphicsThreadStartRecord* record) {
     GraphicsThreadStartRecord local{};
     int32_t status = 1;
     m_Thread.Run([&] {
+        const ObservedCall observed(ProviderCallback::StartOnGraphicsThread);
         status = m_Provider->StartOnGraphicsThread(m_Handle, m_Provider->userData,
                                                    record != nullptr ? record : &local);
     });
@@ -74,10 +76,14 @@ DisplayFrameReport DisplayDriver::RunFrame(bool singlePass) {
     }
     DisplayFrameReport report;
     m_Thread.Run([&] {
-        report.prepareStatus =
-            m_Provider->PrepareNextFrame(m_Handle, m_Provider->userData, &m_Hints, &m_Next);
+        {
+            const ObservedCall observed(ProviderCallback::PrepareNextFrame);
+            report.prepareStatus =
+                m_Provider->PrepareNextFrame(m_Handle, m_Provider->userData, &m_Hints, &m_Next);
+        }
         report.renderPasses = m_Next.renderPassCount;
         if (report.prepareStatus == 0) report.eyesRendered = DrawPasses();
+        const ObservedCall observed(ProviderCallback::SubmitFrame);
         report.submitStatus = m_Provider->SubmitFrame(m_Handle, m_Provider->userData);
     });
     ++m_Frames;
@@ -130,7 +136,10 @@ uint32_t DisplayDriver::DrawPasses() {
 int32_t DisplayDriver::StopGraphics() {
     int32_t status = 1;
     m_Thread.Run([&] {
-        status = m_Provider->StopOnGraphicsThread(m_Handle, m_Provider->userData);
+        {
+            const ObservedCall observed(ProviderCallback::StopOnGraphicsThread);
+            status = m_Provider->StopOnGraphicsThread(m_Handle, m_Provider->userData);
+        }
         const HostGL* gl = CurrentHostGL();
         if (gl != nullptr && m_Framebuffer != 0) gl->DeleteFramebuffers(1, &m_Framebuffer);
         m_Framebuffer = 0;

@@ -1,3 +1,4 @@
+#include "veyrahost/call_observer.h"
 #include "veyrahost/host_input.h"
 
 #include "host_state.h"
@@ -74,6 +75,7 @@ void InputClient::Shutdown() {
 
 int32_t InputClient::UpdateFrame(uint32_t type) {
     if (m_Callbacks == nullptr) return 1;
+    const ObservedCall observed(ProviderCallback::UpdateFrame);
     return m_Callbacks->UpdateFrame(m_Handle, m_Callbacks->userData, type);
 }
 
@@ -95,6 +97,7 @@ void InputClient::DescribeNewDevices() {
         return devices;
     });
     for (InputDevice* device : fresh) {
+        const ObservedCall observed(ProviderCallback::DescribeDevice);
         m_Callbacks->DescribeDevice(m_Handle, m_Callbacks->userData, device->id, device);
     }
 }
@@ -105,6 +108,7 @@ int32_t InputClient::Report(uint32_t id, uint32_t type) {
         auto found = input.devices.find(id);
         return found == input.devices.end() ? nullptr : found->second.get();
     });
+    const ObservedCall observed(ProviderCallback::ReportDeviceState);
     return m_Callbacks->ReportDeviceState(m_Handle, m_Callbacks->userData, id, type, device);
 }
 
@@ -120,6 +124,7 @@ int32_t InputClient::Frame(bool preRender) {
 
 int32_t InputClient::Command(uint32_t code, uint32_t id, void* buffer, uint32_t size) {
     if (m_Callbacks == nullptr) return 1;
+    const ObservedCall observed(ProviderCallback::HandleDeviceCommand);
     return m_Callbacks->HandleDeviceCommand(m_Handle, m_Callbacks->userData, code, id, buffer,
                                             size);
 }

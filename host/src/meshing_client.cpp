@@ -1,5 +1,8 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "veyrahost/call_observer.h"
 #include "veyrahost/host_meshing.h"
 
 namespace veyrahost {
@@ -15,16 +18,19 @@ MeshingClient::MeshingClient(const HostSimulator& host) {
 
 int32_t MeshingClient::GetMeshInfos(MeshInfoOutput* output) const {
     if (m_Callbacks == nullptr || m_Callbacks->GetMeshInfos == nullptr) return 1;
+    const ObservedCall observed(ProviderCallback::GetMeshInfos);
     return m_Callbacks->GetMeshInfos(m_Handle, m_Callbacks->userData, output);
 }
 
 int32_t MeshingClient::AcquireMesh(const MeshId& id, MeshOutput* output) const {
     if (m_Callbacks == nullptr || m_Callbacks->AcquireMesh == nullptr) return 1;
+    const ObservedCall observed(ProviderCallback::AcquireMesh);
     return m_Callbacks->AcquireMesh(m_Handle, m_Callbacks->userData, &id, output);
 }
 
 int32_t MeshingClient::ReleaseMesh(const MeshId& id) const {
     if (m_Callbacks == nullptr || m_Callbacks->ReleaseMesh == nullptr) return 1;
+    const ObservedCall observed(ProviderCallback::ReleaseMesh);
     return m_Callbacks->ReleaseMesh(m_Handle, m_Callbacks->userData, &id);
 }
 
@@ -35,9 +41,9 @@ bool WriteMeshesAsPly(const std::string& path, const std::vector<NamedMesh>& mes
         vertices += named.mesh->vertices.size() / 3;
         if (named.mesh->topology == kMeshTopologyTriangles) faces += named.mesh->indices.size() / 3;
     }
-    std::FILE* file = std::fopen(path.c_str(), "w");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        *error = "cannot write " + path;
+        *error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
     std::fprintf(file,
@@ -67,9 +73,13 @@ bool WriteMeshesAsPly(const std::string& path, const std::vector<NamedMesh>& mes
         }
         base += mesh.vertices.size() / 3;
     }
-    const bool written = std::fclose(file) == 0;
-    if (!written) *error = "cannot finish " + path;
-    return written;
+    const bool complete = std::ferror(file) == 0;
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!complete || !closed) {
+        *error = "cannot finish " + path + ": " + std::strerror(complete ? errno : writeError);
+    }
+    return complete && closed;
 }
 
 }  // namespace veyrahost

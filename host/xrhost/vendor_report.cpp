@@ -1,16 +1,9 @@
 #include "vendor_report.h"
 
-#include <filesystem>
-
 #include "simdevice/control.h"
 #include "simdevice/vendor/functions.h"
-#include "veyrahost/library.h"
 
 namespace {
-
-constexpr const char* kVendorFolder = "Assets/Plugins/Lumin/Editor/x64";
-constexpr const char* kVendorLibraries[] = {"ml_perception_client", "ml_input", "ml_graphics",
-                                            "ml_remote"};
 
 void CountFunction(ApiTableCalls& row, const char* function) {
     const uint64_t calls = sim_call_count(function);
@@ -20,17 +13,6 @@ void CountFunction(ApiTableCalls& row, const char* function) {
 }
 
 }  // namespace
-
-std::vector<VendorLibraryFile> VendorLibraryFiles() {
-    std::vector<VendorLibraryFile> files;
-    for (const char* library : kVendorLibraries) {
-        const std::string file =
-            std::string(kVendorFolder) + "/" + library + veyrahost::kLibrarySuffix;
-        std::error_code ignored;
-        files.push_back({file, std::filesystem::is_regular_file(file, ignored)});
-    }
-    return files;
-}
 
 std::vector<ApiTableCalls> ApiTableCallCounts() {
     std::vector<ApiTableCalls> rows;
@@ -45,4 +27,14 @@ std::vector<ApiTableCalls> ApiTableCallCounts() {
 #undef XRHOST_COUNT_FAMILY
 #undef XRHOST_COUNT_FUNCTION
     return rows;
+}
+
+bool IsPlatformFunction(const std::string& name) {
+#define XRHOST_NAME_MATCHES(function, result, params) \
+    if (name == #function) return true;
+#define XRHOST_TABLE_NAMES(Table, library, LIST) LIST(XRHOST_NAME_MATCHES)
+    SIMDEVICE_VENDOR_FAMILIES(XRHOST_TABLE_NAMES)
+#undef XRHOST_TABLE_NAMES
+#undef XRHOST_NAME_MATCHES
+    return false;
 }

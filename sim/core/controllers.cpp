@@ -57,8 +57,9 @@ FrameUid StreamFrame(uint32_t hardwareIndex, uint32_t stream) {
 
 // The controllers are held in front of the walking head; each stream sits a
 // centimetre above the previous one, so a reader can tell which was used.
-PlatformTransform StreamPath(uint32_t hardwareIndex, uint32_t stream, uint64_t nanoseconds) {
-    PlatformTransform transform = sim::HeadPathTransform(nanoseconds);
+PlatformTransform StreamPath(const sim::DeviceLock& lock, uint32_t hardwareIndex, uint32_t stream,
+                             uint64_t nanoseconds) {
+    PlatformTransform transform = sim::HeadPathTransform(lock, nanoseconds);
     const double t = static_cast<double>(nanoseconds) * 1e-9;
     transform.position[0] += (hardwareIndex == 0 ? -0.2f : 0.2f) + 0.05f * float(std::sin(t));
     transform.position[1] += -0.4f + 0.01f * float(stream);
@@ -133,7 +134,9 @@ extern "C" uint32_t simdevice_controller_create(const uint8_t* configuration, ui
         for (uint32_t h = 0; h < 2; ++h) {
             for (uint32_t s = 0; s < kControllerStreamCount; ++s) {
                 sim::SetFramePath(lock, StreamFrame(h, s),
-                                  [h, s](uint64_t ns) { return StreamPath(h, s, ns); });
+                                  [h, s](const sim::DeviceLock& lock, uint64_t ns) {
+                                      return StreamPath(lock, h, s, ns);
+                                  });
             }
         }
     }

@@ -22,6 +22,8 @@ struct EyeSim {
     float confidence[3]{0.9f, 0.8f, 0.85f};
     uint8_t blink[2]{kScriptedBlink, kScriptedBlink};
     uint32_t calibrationStatus = 2;
+    bool fixationSet = false;
+    float fixation[3]{};  // fixation point relative to the head path, metres
     std::set<uint64_t> trackers;
 };
 
@@ -29,10 +31,16 @@ sim::DeviceState<EyeSim> g_Eyes;
 
 FrameUid EyeFrame(uint32_t which) { return FrameUid{0x45594553ull /* "EYES" */, which + 1}; }
 
-// Eye centres either side of the head; the gaze rests 1.5 m ahead.
-PlatformTransform EyePath(uint32_t which, uint64_t nanoseconds) {
-    PlatformTransform transform = sim::HeadPathTransform(nanoseconds);
-    if (which == 0) transform.position[2] -= 1.5f;
+// Eye centres either side of the head; the gaze rests 1.5 m ahead unless
+// set elsewhere.
+PlatformTransform EyePath(const sim::DeviceLock& lock, uint32_t which, uint64_t nanoseconds) {
+    PlatformTransform transform = sim::HeadPathTransform(lock, nanoseconds);
+    const EyeSim& eyes = g_Eyes.Get(lock);
+    if (which == 0 && eyes.fixationSet) {
+        for (int axis = 0; axis < 3; ++axis) transform.position[axis] += eyes.fixation[axis];
+    } else if (which == 0) {
+        transform.position[2] -= 1.5f;
+    }
     if (which == 1) transform.position[0] -= 0.032f;
     if (which == 2) transform.position[0] += 0.032f;
     return transform;
@@ -54,7 +62,9 @@ extern "C" uint32_t simdevice_eye_create(uint64_t* out) {
     if (eyes.trackers.empty()) {
         for (uint32_t which = 0; which < 3; ++which) {
             sim::SetFramePath(lock, EyeFrame(which),
-                              [which](uint64_t ns) { return EyePath(which, ns); });
+                              [which](const sim::DeviceLock& lock, uint64_t ns) {
+                                  return EyePath(lock, which, ns);
+                              });
         }
     }
     eyes.trackers.insert(handle);
@@ -130,4 +140,11 @@ extern "C" void sim_eye_frames(uint64_t out[6]) {
 extern "C" uint32_t sim_eye_tracker_count(void) {
     const sim::DeviceLock lock = sim::LockDevice();
     return static_cast<uint32_t>(g_Eyes.Get(lock).trackers.size());
+}
+
+extern "C" void sim_eye_set_fixation(const float offset[3]) {
+    const sim::DeviceLock lock = sim::LockDevice();
+    EyeSim& eyes = g_Eyes.Get(lock);
+    eyes.fixationSet = offset != nullptr;
+    for (int axis = 0; axis < 3; ++axis) eyes.fixation[axis] = offset ? offset[axis] : 0.0f;
 }

@@ -1,6 +1,7 @@
 // The frame table and the scripted head path.
 #include "frames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -22,6 +23,13 @@ struct FrameTable {
 };
 
 DeviceState<FrameTable> g_Frames;
+
+// Keyframes replacing the scripted head path; empty after reset.
+struct HeadPath {
+    std::vector<SimHeadKeyframe> keyframes;
+};
+
+DeviceState<HeadPath> g_HeadPath;
 
 bool SameFrame(FrameUid a, FrameUid b) { return a.first == b.first && a.second == b.second; }
 
@@ -49,7 +57,7 @@ void SetFramePath(const DeviceLock& lock, FrameUid id, FramePath path) {
 }
 
 void SetFrameTransform(const DeviceLock& lock, FrameUid id, PlatformTransform transform) {
-    SetFramePath(lock, id, [transform](uint64_t) { return transform; });
+    SetFramePath(lock, id, [transform](const DeviceLock&, uint64_t) { return transform; });
 }
 
 void RemoveFrame(const DeviceLock& lock, FrameUid id) {
@@ -67,7 +75,7 @@ void CaptureFramesInto(const DeviceLock& lock, uint64_t nanoseconds,
                        std::vector<CapturedFrame>* out) {
     out->clear();
     for (const FrameEntry& entry : g_Frames.Get(lock).frames) {
-        out->push_back({entry.id, entry.path(nanoseconds)});
+        out->push_back({entry.id, entry.path(lock, nanoseconds)});
     }
 }
 
@@ -75,14 +83,16 @@ bool TryFrameTransform(const DeviceLock& lock, FrameUid id, uint64_t nanoseconds
                        PlatformTransform* out) {
     for (const FrameEntry& entry : g_Frames.Get(lock).frames) {
         if (SameFrame(entry.id, id)) {
-            *out = entry.path(nanoseconds);
+            *out = entry.path(lock, nanoseconds);
             return true;
         }
     }
     return false;
 }
 
-PlatformTransform HeadPathTransform(uint64_t nanoseconds) {
+namespace {
+
+PlatformTransform ScriptedHeadPath(uint64_t nanoseconds) {
     const double t = static_cast<double>(nanoseconds) * 1e-9;
     const double yaw = 0.5 * std::sin(0.4 * t);  // turns to and fro, about 30 degrees
     PlatformTransform transform{};
@@ -92,6 +102,48 @@ PlatformTransform HeadPathTransform(uint64_t nanoseconds) {
     transform.position[1] = static_cast<float>(1.6 + 0.01 * std::sin(4.0 * t));  // step bob
     transform.position[2] = static_cast<float>(-0.5 * t);  // walks forward at 0.5 m/s
     return transform;
+}
+
+// Between two keyframes: positions linearly, rotations along the shorter
+// great arc (normalised linear blend of the quaternions, which is close
+// enough for keyframes a fraction of a turn apart).
+PlatformTransform Blend(const SimHeadKeyframe& a, const SimHeadKeyframe& b, double weight) {
+    PlatformTransform from = FromFloats(a.transform), to = FromFloats(b.transform), out{};
+    double dot = 0;
+    for (int i = 0; i < 4; ++i) dot += double(from.rotation[i]) * to.rotation[i];
+    const double sign = dot < 0 ? -1.0 : 1.0;
+    double norm = 0;
+    double rotation[4];
+    for (int i = 0; i < 4; ++i) {
+        rotation[i] = (1 - weight) * from.rotation[i] + weight * sign * to.rotation[i];
+        norm += rotation[i] * rotation[i];
+    }
+    norm = norm > 0 ? std::sqrt(norm) : 1.0;
+    for (int i = 0; i < 4; ++i) out.rotation[i] = static_cast<float>(rotation[i] / norm);
+    for (int i = 0; i < 3; ++i) {
+        out.position[i] =
+            static_cast<float>((1 - weight) * from.position[i] + weight * to.position[i]);
+    }
+    return out;
+}
+
+PlatformTransform KeyframePath(const std::vector<SimHeadKeyframe>& keyframes,
+                               uint64_t nanoseconds) {
+    const auto after = std::upper_bound(
+        keyframes.begin(), keyframes.end(), nanoseconds,
+        [](uint64_t time, const SimHeadKeyframe& key) { return time < key.nanoseconds; });
+    if (after == keyframes.begin()) return FromFloats(keyframes.front().transform);
+    if (after == keyframes.end()) return FromFloats(keyframes.back().transform);
+    const SimHeadKeyframe& before = *(after - 1);
+    const double span = double(after->nanoseconds - before.nanoseconds);
+    return Blend(before, *after, double(nanoseconds - before.nanoseconds) / span);
+}
+
+}  // namespace
+
+PlatformTransform HeadPathTransform(const DeviceLock& lock, uint64_t nanoseconds) {
+    const std::vector<SimHeadKeyframe>& keyframes = g_HeadPath.Get(lock).keyframes;
+    return keyframes.empty() ? ScriptedHeadPath(nanoseconds) : KeyframePath(keyframes, nanoseconds);
 }
 
 }  // namespace sim
@@ -113,7 +165,22 @@ extern "C" void sim_head_frame(uint64_t* first, uint64_t* second) {
 }
 
 extern "C" void sim_head_path_transform(uint64_t nanoseconds, float out[7]) {
-    if (out != nullptr) sim::ToFloats(sim::HeadPathTransform(nanoseconds), out);
+    if (out == nullptr) return;
+    const sim::DeviceLock lock = sim::LockDevice();
+    sim::ToFloats(sim::HeadPathTransform(lock, nanoseconds), out);
+}
+
+extern "C" void sim_set_head_path(const SimHeadKeyframe* keyframes, uint32_t count) {
+    std::vector<SimHeadKeyframe> path;
+    if (keyframes != nullptr) path.assign(keyframes, keyframes + count);
+    // Keyframes given out of order are put in order; of two at the same
+    // time the later one given wins.
+    std::stable_sort(path.begin(), path.end(),
+                     [](const SimHeadKeyframe& a, const SimHeadKeyframe& b) {
+                         return a.nanoseconds < b.nanoseconds;
+                     });
+    const sim::DeviceLock lock = sim::LockDevice();
+    sim::g_HeadPath.Get(lock).keyframes = std::move(path);
 }
 
 extern "C" void sim_set_head_transform(const float transform[7]) {

@@ -15,8 +15,10 @@
 
 namespace sim {
 
-// The frame's transform at a time on the simulated clock (nanoseconds).
-using FramePath = std::function<PlatformTransform(uint64_t nanoseconds)>;
+// The frame's transform at a time on the simulated clock (nanoseconds),
+// computed under the device lock (a path may read device state, such as the
+// head path it sits relative to).
+using FramePath = std::function<PlatformTransform(const DeviceLock& lock, uint64_t nanoseconds)>;
 
 struct CapturedFrame {
     FrameUid id;
@@ -39,7 +41,8 @@ bool TryFrameTransform(const DeviceLock& lock, FrameUid id, uint64_t nanoseconds
 
 inline constexpr FrameUid kHeadFrame{0x0000000048454144ull, 1};  // "HEAD"
 
-// The scripted head path.
-PlatformTransform HeadPathTransform(uint64_t nanoseconds);
+// The head path: the keyframes set through sim_set_head_path, or the
+// scripted default walk.
+PlatformTransform HeadPathTransform(const DeviceLock& lock, uint64_t nanoseconds);
 
 }  // namespace sim

@@ -28,6 +28,8 @@ struct HandSim {
     uint32_t pinnedPose[2]{kScripted, kScripted};
     float confidence[2]{-1.0f, -1.0f};  // below 0: scripted
     uint8_t valid[2][kKeyPointCount];
+    bool placed[2]{};      // offset below set, instead of the scripted sway
+    float offset[2][3]{};  // hand centre relative to the head path, metres
     std::set<uint64_t> trackers;
     uint8_t lastConfiguration[20]{};
 
@@ -40,14 +42,22 @@ FrameUid KeyPointFrame(uint32_t hand, uint32_t point) {
     return FrameUid{0x48414E44ull /* "HAND" */, hand * kKeyPointCount + point + 1};
 }
 
-// Hands held before the walking head, swaying; fingers point forward.
-PlatformTransform KeyPointPath(uint32_t hand, uint32_t point, uint64_t nanoseconds) {
-    PlatformTransform transform = sim::HeadPathTransform(nanoseconds);
+// Hands held before the walking head, swaying unless placed; fingers point
+// forward.
+PlatformTransform KeyPointPath(const sim::DeviceLock& lock, uint32_t hand, uint32_t point,
+                               uint64_t nanoseconds) {
+    PlatformTransform transform = sim::HeadPathTransform(lock, nanoseconds);
     const double t = static_cast<double>(nanoseconds) * 1e-9;
     const float side = hand == 0 ? -1.0f : 1.0f;
+    const HandSim& hands = g_Hands.Get(lock);
     float x = side * 0.2f + 0.03f * float(std::sin(1.3 * t + hand));
     float y = -0.25f + 0.02f * float(std::sin(0.9 * t));
     float z = -0.4f;
+    if (hands.placed[hand]) {
+        x = hands.offset[hand][0];
+        y = hands.offset[hand][1];
+        z = hands.offset[hand][2];
+    }
     if (point < 20) {
         const uint32_t finger = point / 4, joint = point % 4;
         x += side * (float(finger) - 2.0f) * 0.02f;
@@ -82,9 +92,10 @@ extern "C" uint32_t simdevice_hand_create(uint64_t* out) {
     if (hands.trackers.empty()) {
         for (uint32_t hand = 0; hand < 2; ++hand) {
             for (uint32_t point = 0; point < kKeyPointCount; ++point) {
-                sim::SetFramePath(lock, KeyPointFrame(hand, point), [hand, point](uint64_t ns) {
-                    return KeyPointPath(hand, point, ns);
-                });
+                sim::SetFramePath(lock, KeyPointFrame(hand, point),
+                                  [hand, point](const sim::DeviceLock& lock, uint64_t ns) {
+                                      return KeyPointPath(lock, hand, point, ns);
+                                  });
             }
         }
     }
@@ -207,4 +218,12 @@ extern "C" void sim_hand_last_configuration(uint8_t out[20]) {
     if (out == nullptr) return;
     const sim::DeviceLock lock = sim::LockDevice();
     std::memcpy(out, g_Hands.Get(lock).lastConfiguration, 20);
+}
+
+extern "C" void sim_hand_set_offset(uint32_t hand, const float offset[3]) {
+    if (hand > 1) return;
+    const sim::DeviceLock lock = sim::LockDevice();
+    HandSim& hands = g_Hands.Get(lock);
+    hands.placed[hand] = offset != nullptr;
+    for (int axis = 0; axis < 3; ++axis) hands.offset[hand][axis] = offset ? offset[axis] : 0.0f;
 }

@@ -105,12 +105,13 @@ extern "C" void sim_image_target_set_path(uint64_t target, const float start[7],
     const sim::DeviceLock lock = sim::LockDevice();
     const sim::SimTarget* found = Find(lock, target);
     if (found == nullptr) return;
-    sim::SetFramePath(lock, found->frame, [origin, speed](uint64_t nanoseconds) {
-        const float t = static_cast<float>(static_cast<double>(nanoseconds) * 1e-9);
-        PlatformTransform at = origin;
-        for (int axis = 0; axis < 3; ++axis) at.position[axis] += speed[axis] * t;
-        return at;
-    });
+    sim::SetFramePath(
+        lock, found->frame, [origin, speed](const sim::DeviceLock&, uint64_t nanoseconds) {
+            const float t = static_cast<float>(static_cast<double>(nanoseconds) * 1e-9);
+            PlatformTransform at = origin;
+            for (int axis = 0; axis < 3; ++axis) at.position[axis] += speed[axis] * t;
+            return at;
+        });
 }
 
 extern "C" void sim_image_target_report_frame(uint64_t target, uint64_t first, uint64_t second) {

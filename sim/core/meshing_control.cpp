@@ -1,4 +1,6 @@
 // Control of the simulated meshing for tests and the host simulator.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "meshing_state.h"
@@ -72,4 +74,41 @@ extern "C" uint32_t sim_meshing_last_batch_size(void) {
 extern "C" uint32_t sim_meshing_client_flags(void) {
     const sim::DeviceLock lock = sim::LockDevice();
     return sim::MeshingState(lock).clientFlags;
+}
+
+extern "C" uint8_t sim_meshing_set_room(float width, float depth, float height,
+                                        const SimRoomBox* furniture, uint32_t count) {
+    const auto valid = [](float side) {
+        return std::isfinite(side) && side > 0.0f && side <= 64.0f;
+    };
+    if (!valid(width) || !valid(depth) || !valid(height) || count > SIM_ROOM_MAX_BOXES ||
+        (count != 0 && furniture == nullptr)) {
+        return 0;
+    }
+    std::vector<SimRoomBox> boxes(furniture, furniture + count);
+    for (const SimRoomBox& box : boxes) {
+        for (int axis = 0; axis < 3; ++axis) {
+            if (!std::isfinite(box.min[axis]) || !std::isfinite(box.max[axis]) ||
+                box.min[axis] >= box.max[axis] || std::fabs(box.min[axis]) > 64.0f ||
+                std::fabs(box.max[axis]) > 64.0f) {
+                return 0;
+            }
+        }
+    }
+    std::shared_ptr<const sim::Room> room = sim::BuildRoom(width, depth, height, boxes);
+    const sim::DeviceLock lock = sim::LockDevice();
+    sim::MeshingState(lock).room = std::move(room);
+    return 1;
+}
+
+extern "C" void sim_meshing_set_scan(const float origin[3], float startRadius,
+                                     float radiusPerStep) {
+    const sim::DeviceLock lock = sim::LockDevice();
+    sim::Meshing& m = sim::MeshingState(lock);
+    const sim::Meshing defaults;
+    for (int axis = 0; axis < 3; ++axis) {
+        m.scanOrigin[axis] = origin != nullptr ? origin[axis] : defaults.scanOrigin[axis];
+    }
+    m.scanStart = std::max(0.0f, startRadius);
+    m.scanGrowth = std::max(0.0f, radiusPerStep);
 }

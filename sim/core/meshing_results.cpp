@@ -10,8 +10,6 @@ namespace sim {
 
 namespace {
 
-constexpr float kScanOrigin[3] = {0.0f, 1.5f, 0.0f};
-
 // v rotated by the inverse of the unit quaternion q (x, y, z, w).
 void InverseRotate(const float q[4], const float v[3], float out[3]) {
     const float x = -q[0], y = -q[1], z = -q[2], w = q[3];
@@ -43,12 +41,14 @@ bool InBounds(const MeshingBounds& bounds, const RoomCell& cell) {
     return true;
 }
 
-bool Seen(const RoomCell& cell, uint32_t step) {
+bool Seen(const Meshing& m, const RoomCell& cell, uint32_t step) {
     float centre[3];
     CellCentre(cell, centre);
     float d2 = 0;
-    for (int a = 0; a < 3; ++a) d2 += (centre[a] - kScanOrigin[a]) * (centre[a] - kScanOrigin[a]);
-    const float radius = 0.75f + 0.75f * step;
+    for (int a = 0; a < 3; ++a) {
+        d2 += (centre[a] - m.scanOrigin[a]) * (centre[a] - m.scanOrigin[a]);
+    }
+    const float radius = m.scanStart + m.scanGrowth * float(step);
     return d2 <= radius * radius;
 }
 
@@ -107,10 +107,10 @@ void MakeInfoResult(Meshing& m, Request& request) {
     const uint32_t step = ++m.scanStep;
     std::map<MeshId, KnownBlock> stillKnown;
     m.inBounds = 0;
-    for (const RoomCell& cell : RoomCells()) {
+    for (const RoomCell& cell : m.room->cells) {
         if (!InBounds(request.bounds, cell)) continue;
         ++m.inBounds;
-        if (!Seen(cell, step)) continue;
+        if (!Seen(m, cell, step)) continue;
         const MeshId id = CellId(cell);
         auto found = m.known.find(id);
         if (found == m.known.end()) {
@@ -148,11 +148,11 @@ void MakeMeshResult(Meshing& m, Request& request) {
     for (const BlockRequest& wanted : request.wanted) {
         RoomCell cell;
         auto known = m.known.find(wanted.id);
-        if (known == m.known.end() || !CellFromId(wanted.id, &cell)) continue;
+        if (known == m.known.end() || !CellFromId(*m.room, wanted.id, &cell)) continue;
         known->second.delivered = static_cast<int32_t>(known->second.reported);
         ids.push_back(wanted.id);
         request.geometry.emplace_back();
-        BuildBlockGeometry(cell, wanted.levelOfDetail, known->second.reported, pointCloud,
+        BuildBlockGeometry(*m.room, cell, wanted.levelOfDetail, known->second.reported, pointCloud,
                            &request.geometry.back());
     }
     for (size_t i = 0; i < request.geometry.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <tuple>
 
@@ -12,35 +13,24 @@ namespace {
 constexpr uint64_t kRoomIdTag = 0x524F4F4D00000000ull;  // "ROOM"
 constexpr int32_t kCellBias = 128;
 
-// A rectangle in the plane x[axis] = plane, facing +axis (sign 1) or -axis.
-// Its other two coordinates are u = axis + 1 and v = axis + 2 (mod 3).
-struct Surface {
-    int axis;
-    float plane;
-    float sign;
-    float uMin, uMax, vMin, vMax;
-};
-
-struct Box {
-    float min[3], max[3];
-};
-
-constexpr float kHalf = 2.5f;    // the room spans -2.5 to 2.5 in x and z
-constexpr float kHeight = 2.5f;  // and 0 to 2.5 in y
-constexpr Box kFurniture[] = {
+constexpr float kDefaultSide = 5.0f;    // the room spans -2.5 to 2.5 in x and z
+constexpr float kDefaultHeight = 2.5f;  // and 0 to 2.5 in y
+constexpr SimRoomBox kDefaultFurniture[] = {
     {{0.5f, 0.0f, -1.8f}, {1.7f, 0.75f, -1.0f}},  // table
     {{-2.3f, 0.0f, -0.5f}, {-1.3f, 0.8f, 1.5f}},  // sofa
     {{1.8f, 0.0f, 0.5f}, {2.4f, 1.9f, 1.5f}},     // shelf
 };
 
-std::vector<Surface> BuildSurfaces() {
+std::vector<Surface> BuildSurfaces(float width, float depth, float height,
+                                   const std::vector<SimRoomBox>& furniture) {
+    const float x = width / 2, z = depth / 2;
     std::vector<Surface> s;
-    s.push_back({1, 0.0f, 1, -kHalf, kHalf, -kHalf, kHalf});    // floor (u z, v x)
-    s.push_back({0, -kHalf, 1, 0.0f, kHeight, -kHalf, kHalf});  // walls x (u y, v z)
-    s.push_back({0, kHalf, -1, 0.0f, kHeight, -kHalf, kHalf});
-    s.push_back({2, -kHalf, 1, -kHalf, kHalf, 0.0f, kHeight});  // walls z (u x, v y)
-    s.push_back({2, kHalf, -1, -kHalf, kHalf, 0.0f, kHeight});
-    for (const Box& b : kFurniture) {
+    s.push_back({1, 0.0f, 1, -z, z, -x, x});       // floor (u z, v x)
+    s.push_back({0, -x, 1, 0.0f, height, -z, z});  // walls x (u y, v z)
+    s.push_back({0, x, -1, 0.0f, height, -z, z});
+    s.push_back({2, -z, 1, -x, x, 0.0f, height});  // walls z (u x, v y)
+    s.push_back({2, z, -1, -x, x, 0.0f, height});
+    for (const SimRoomBox& b : furniture) {
         s.push_back({1, b.max[1], 1, b.min[2], b.max[2], b.min[0], b.max[0]});  // top
         s.push_back({0, b.min[0], -1, b.min[1], b.max[1], b.min[2], b.max[2]});
         s.push_back({0, b.max[0], 1, b.min[1], b.max[1], b.min[2], b.max[2]});
@@ -48,11 +38,6 @@ std::vector<Surface> BuildSurfaces() {
         s.push_back({2, b.max[2], 1, b.min[0], b.max[0], b.min[1], b.max[1]});
     }
     return s;
-}
-
-const std::vector<Surface>& Surfaces() {
-    static const std::vector<Surface> surfaces = BuildSurfaces();
-    return surfaces;
 }
 
 int32_t CellOf(float coordinate) { return static_cast<int32_t>(std::floor(coordinate)); }
@@ -73,9 +58,9 @@ bool Clip(const Surface& s, const RoomCell& cell, float* u0, float* u1, float* v
     return *u1 - *u0 > 1e-4f && *v1 - *v0 > 1e-4f;
 }
 
-std::vector<RoomCell> BuildCells() {
+std::vector<RoomCell> BuildCells(const std::vector<Surface>& surfaces) {
     std::set<std::tuple<int32_t, int32_t, int32_t>> cells;
-    for (const Surface& s : Surfaces()) {
+    for (const Surface& s : surfaces) {
         const int ua = (s.axis + 1) % 3, va = (s.axis + 2) % 3;
         for (int32_t u = CellOf(s.uMin); u <= CellOf(s.uMax); ++u) {
             for (int32_t v = CellOf(s.vMin); v <= CellOf(s.vMax); ++v) {
@@ -133,9 +118,19 @@ void AddSurface(const Surface& s, float u0, float u1, float v0, float v1, uint32
 
 }  // namespace
 
-const std::vector<RoomCell>& RoomCells() {
-    static const std::vector<RoomCell> cells = BuildCells();
-    return cells;
+std::shared_ptr<const Room> BuildRoom(float width, float depth, float height,
+                                      const std::vector<SimRoomBox>& furniture) {
+    auto room = std::make_shared<Room>();
+    room->surfaces = BuildSurfaces(width, depth, height, furniture);
+    room->cells = BuildCells(room->surfaces);
+    return room;
+}
+
+std::shared_ptr<const Room> DefaultRoom() {
+    static const std::shared_ptr<const Room> room =
+        BuildRoom(kDefaultSide, kDefaultSide, kDefaultHeight,
+                  {std::begin(kDefaultFurniture), std::end(kDefaultFurniture)});
+    return room;
 }
 
 MeshId CellId(const RoomCell& cell) {
@@ -143,12 +138,12 @@ MeshId CellId(const RoomCell& cell) {
     return {kRoomIdTag, (biased(cell.i) << 32) | (biased(cell.j) << 16) | biased(cell.k)};
 }
 
-bool CellFromId(const MeshId& id, RoomCell* cell) {
+bool CellFromId(const Room& room, const MeshId& id, RoomCell* cell) {
     if (id.first != kRoomIdTag) return false;
     const RoomCell c{static_cast<int32_t>((id.second >> 32) & 0xFFFF) - kCellBias,
                      static_cast<int32_t>((id.second >> 16) & 0xFFFF) - kCellBias,
                      static_cast<int32_t>(id.second & 0xFFFF) - kCellBias};
-    for (const RoomCell& known : RoomCells()) {
+    for (const RoomCell& known : room.cells) {
         if (known.i == c.i && known.j == c.j && known.k == c.k) {
             *cell = c;
             return true;
@@ -163,12 +158,12 @@ void CellCentre(const RoomCell& cell, float out[3]) {
     out[2] = cell.k + 0.5f;
 }
 
-void BuildBlockGeometry(const RoomCell& cell, uint32_t levelOfDetail, uint32_t refinement,
-                        bool pointCloud, BlockGeometry* out) {
+void BuildBlockGeometry(const Room& room, const RoomCell& cell, uint32_t levelOfDetail,
+                        uint32_t refinement, bool pointCloud, BlockGeometry* out) {
     *out = {};
     const uint32_t full = 1u << std::min(levelOfDetail, 2u);
     const uint32_t perMetre = refinement == 0 ? std::max(1u, full / 2) : full;
-    for (const Surface& s : Surfaces()) {
+    for (const Surface& s : room.surfaces) {
         float u0, u1, v0, v1;
         if (Clip(s, cell, &u0, &u1, &v0, &v1)) {
             AddSurface(s, u0, u1, v0, v1, perMetre, refinement, pointCloud, out);

@@ -51,6 +51,11 @@ struct Meshing {
     bool infoNullEntries = false;
     MeshingBounds lastBounds{};
     uint32_t lastLevel = 0, lastBatch = 0, clientFlags = 0;
+    std::shared_ptr<const Room> room = DefaultRoom();
+    // The scan reaches blocks whose centre lies within scanStart +
+    // scanGrowth x step metres of scanOrigin.
+    float scanOrigin[3] = {0.0f, 1.5f, 0.0f};
+    float scanStart = 0.75f, scanGrowth = 0.75f;
 };
 
 Meshing& MeshingState(const DeviceLock& lock);

@@ -193,12 +193,13 @@ xrhost_prints_versions() {  # platform, tools folder, xrhost, plug-in path
 }
 
 xrhost_session() {  # platform, tools folder, xrhost, plug-in path
-  local output
-  output=$(run_tool "$1" "$2" "$3" --plugin "$4" --frames 8 --quiet --mesh-ply session.ply \
-    --display-png session_layer) || { tail -n 20 <<<"$output"; return 1; }
+  local output out=$2/session-out
+  output=$(run_tool "$1" "$2" "$3" --plugin "$4" --frames 8 --no-progress --out session-out) ||
+    { tail -n 20 <<<"$output"; return 1; }
   grep -q '^providers registered: 3$' <<<"$output" &&
-    [ "$(grep -cE '^  Assets/Plugins/Lumin/Editor/x64/ml_[a-z_]+\.(so|dll) +present$' <<<"$output")" -eq 4 ] &&
-    grep -q '^  GraphicsApi ' <<<"$output" && [ -s "$2/session.ply" ] ||
+    [ "$(grep -cE '^  ml_[a-z_]+ +present$' <<<"$output")" -eq 4 ] &&
+    grep -q '^  GraphicsApi ' <<<"$output" && grep -q 'result: clean session (exit 0)' <<<"$output" &&
+    [ -s "$out/room_mesh.ply" ] && [ -s "$out/session.json" ] && [ -s "$out/report.html" ] ||
     { tail -n 20 <<<"$output"; return 1; }
 }
 

@@ -51,8 +51,23 @@ SIMDEVICE_API void sim_controller_connect(uint8_t id);
 SIMDEVICE_API void sim_controller_disconnect(uint8_t id);
 // Queues a button down (pressed 1) or up (pressed 0) event.
 SIMDEVICE_API void sim_controller_button(uint8_t id, uint32_t button, uint8_t pressed);
-// Queues touch-pad gesture event 0, 1 or 2 with a copy of `record`
-// (at most 64 bytes; the rest zero).
+// The simulated device's touch-pad gesture record, 40 bytes, as its
+// gesture events carry it: where the finger is, then what kind of gesture
+// it is, its direction, speed and distance so far, and the gesture's
+// sequence number.
+typedef struct SimTouchpadGesture {
+    float position[3];   // x, y (-1 to 1), force (0 to 1)
+    uint32_t kind;       // 1 tap, 2 swipe, 3 hold
+    uint32_t direction;  // swipes: 1 left, 2 right, 3 up, 4 down; 0 otherwise
+    float speed;         // touch-pad widths per second
+    float distance;      // touch-pad widths travelled
+    uint32_t reserved[2];
+    uint32_t sequence;  // counts the device's gestures from 1
+} SimTouchpadGesture;
+
+// Queues touch-pad gesture event 0 (start), 1 (continue) or 2 (end) with a
+// copy of `record` (at most 64 bytes; the rest zero), usually a
+// SimTouchpadGesture.
 SIMDEVICE_API void sim_controller_gesture(uint8_t id, uint32_t event, const void* record,
                                           uint32_t size);
 // Returns once every event queued before the call has been delivered (or
@@ -91,6 +106,10 @@ SIMDEVICE_API void sim_hand_set_confidence(uint32_t hand, float confidence);
 SIMDEVICE_API void sim_hand_set_key_point_valid(uint32_t hand, uint32_t keyPoint, uint8_t valid);
 SIMDEVICE_API void sim_hand_key_point_frame(uint32_t hand, uint32_t keyPoint, uint64_t* first,
                                             uint64_t* second);
+// Places the hand's centre at `offset` (metres, vendor convention) from the
+// head path, not turned with it, instead of the scripted sway; null: the
+// sway again. Its key points keep their places around the centre.
+SIMDEVICE_API void sim_hand_set_offset(uint32_t hand, const float offset[3]);
 SIMDEVICE_API uint32_t sim_hand_tracker_count(void);
 SIMDEVICE_API void sim_hand_last_configuration(uint8_t out[20]);
 
@@ -98,6 +117,9 @@ SIMDEVICE_API void sim_hand_last_configuration(uint8_t out[20]);
 SIMDEVICE_API void sim_eye_set_confidences(float fixation, float left, float right);
 SIMDEVICE_API void sim_eye_set_blink(uint8_t left, uint8_t right);  // 0xFF, 0xFF: script
 SIMDEVICE_API void sim_eye_set_calibration_status(uint32_t status);
+// The fixation point at `offset` (metres, vendor convention) from the head
+// path, not turned with it; null: 1.5 m ahead again.
+SIMDEVICE_API void sim_eye_set_fixation(const float offset[3]);
 // Fixation point, left eye centre, right eye centre: first and second halves.
 SIMDEVICE_API void sim_eye_frames(uint64_t out[6]);
 SIMDEVICE_API uint32_t sim_eye_tracker_count(void);

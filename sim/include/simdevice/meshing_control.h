@@ -1,16 +1,15 @@
 // Control of the simulated world meshing, for tests and the host simulator.
 //
-// The device stands in a room (floor, four walls, three boxes of furniture)
-// cut into blocks on a 1 m grid. A block is in the requested bounds when its
-// centre lies inside the bounds box (centre, rotation, full extents, in the
-// vendor's right-handed convention). Each mesh-info result is one step of a
-// scripted scan that spreads out from the head: a block is reported new when
-// the scan first reaches it, updated each time it refines (two refinements,
-// two steps apart), unchanged otherwise, and deleted once when it leaves the
-// bounds. Blocks are tessellated at the requested level of detail (1, 2 or 4
-// cells per metre, halved before the first refinement), with normals and
-// per-vertex confidence that rises as the block refines; as point clouds
-// (no indices) when the client's settings have flag bit 0 set.
+// The device stands in a room (floor, four walls, boxes of furniture; by
+// default 5 x 2.5 x 5 m with three boxes) cut into blocks on a 1 m grid. A block is in the
+// requested bounds when its centre lies inside the bounds box (centre, rotation, full extents, in
+// the vendor's right-handed convention). Each mesh-info result is one step of a scan that spreads
+// out from a point (by default 1.5 m above the floor's centre, reaching blocks within 0.75 + 0.75 x
+// step metres): a block is reported new when the scan first reaches it, updated each time it
+// refines (two refinements, two steps apart), unchanged otherwise, and deleted once when it leaves
+// the bounds. Blocks are tessellated at the requested level of detail (1, 2 or 4 cells per metre,
+// halved before the first refinement), with normals and per-vertex confidence that rises as the
+// block refines; as point clouds (no indices) when the client's settings have flag bit 0 set.
 //
 // Threads: any; every entry takes the device mutex. After sim_reset: no
 // client, no request, nothing scanned, no pending polls, no injected fault.
@@ -23,6 +22,26 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+#define SIM_ROOM_MAX_BOXES 16
+
+typedef struct SimRoomBox {
+    float min[3];
+    float max[3];
+} SimRoomBox;
+
+// Replaces the room: floor and walls spanning `width` (x) by `depth` (z)
+// metres around the origin and `height` up from the floor at y = 0, with at
+// most SIM_ROOM_MAX_BOXES boxes of furniture. Sides from 0 to 64 m,
+// coordinates within 64 m of the origin, each box's min below its max;
+// 0 (and nothing changed) otherwise. Meant to be set before the scan starts.
+SIMDEVICE_API uint8_t sim_meshing_set_room(float width, float depth, float height,
+                                           const SimRoomBox* furniture, uint32_t count);
+// The scan's origin (null: the default) and how far it reaches: blocks whose
+// centre is within startRadius + radiusPerStep x step metres of it
+// (negative values count as 0).
+SIMDEVICE_API void sim_meshing_set_scan(const float origin[3], float startRadius,
+                                        float radiusPerStep);
 
 // How many polls each new mesh-info or mesh request answers Pending (1)
 // before its result is ready.

@@ -6,7 +6,7 @@
 //
 // Threads: any; every entry takes the device mutex. After sim_reset:
 // perception stopped, no snapshot, no frame but the head's, the head on its
-// scripted path, head tracking mode 0 with confidence 1, no map event.
+// default path, head tracking mode 0 with confidence 1, no map event.
 #pragma once
 
 #include <stdint.h>
@@ -33,9 +33,25 @@ SIMDEVICE_API void sim_remove_frame(uint64_t first, uint64_t second);
 
 // The head's coordinate frame, as MLHeadTrackingGetStaticData reports it.
 SIMDEVICE_API void sim_head_frame(uint64_t* first, uint64_t* second);
-// The scripted head path at a time on the simulated clock: a slow walk
+// The head path at a time on the simulated clock: by default a slow walk
 // forward (-z) with a sideways sway and a turn to and fro about y.
 SIMDEVICE_API void sim_head_path_transform(uint64_t nanoseconds, float out[7]);
+
+// One point of a head path: the head's transform at a time of the simulated
+// clock.
+typedef struct SimHeadKeyframe {
+    uint64_t nanoseconds;
+    float transform[7];
+} SimHeadKeyframe;
+
+// Replaces the default head path by keyframes (taken in time order): before
+// the first the head stands at the first, after the last at the last, and
+// in between positions are interpolated linearly and rotations along the
+// shorter arc. Null or count 0 puts the default path back. The head's frame
+// follows the path unless pinned (sim_set_head_transform), and so do the
+// controller streams, hand key points and eye frames, which sit relative to
+// the path.
+SIMDEVICE_API void sim_set_head_path(const SimHeadKeyframe* keyframes, uint32_t count);
 // Pins the head at a transform; null puts it back on its path.
 SIMDEVICE_API void sim_set_head_transform(const float transform[7]);
 
