@@ -6,8 +6,9 @@
 #
 #   fuzz/run.sh BUILD_DIR SECONDS [TARGET...]   (all targets when none named)
 #
-# New inputs the fuzzer finds go to BUILD_DIR/fuzz/corpus/<target>, a crash to
-# BUILD_DIR/fuzz/artifacts/<target>/; the checked-in folders are only read.
+# Each run starts from the checked-in folders alone, which it only reads; the
+# new inputs it finds go to BUILD_DIR/fuzz/corpus/<target> (emptied first), a
+# crash to BUILD_DIR/fuzz/artifacts/<target>/.
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -27,8 +28,8 @@ run_target() {
   local target=$1 program="$build/fuzz/veyra_fuzz_$1"
   local corpus="$build/fuzz/corpus/$target" artifacts="$build/fuzz/artifacts/$target/"
   local log="$build/fuzz/$target.log"
+  rm -rf "$corpus" "$artifacts"
   mkdir -p "$corpus" "$artifacts" "$root/corpus/$target" "$root/regressions/$target"
-  rm -f "$artifacts"*
   (cd "$build/fuzz/run" && ASAN_OPTIONS=allocator_may_return_null=1 \
     "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
       -print_final_stats=1 -artifact_prefix="$artifacts" \
