@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/display_exports.h"
+#include "export_signatures.h"
 #include "gestures/gesture_exports.h"
 #include "host_records.h"
 #include "imagetracking_fixture.h"
@@ -22,25 +23,25 @@
 
 namespace {
 
+using export_signatures::AcquireConfidence;
+using export_signatures::ControllerConfigurationIn;
+using export_signatures::ControllerConfigurationOut;
+using export_signatures::ReleaseConfidence;
+using export_signatures::SetStationary;
+using export_signatures::TryGetPose;
+using export_signatures::TryGetTaggedPose;
+using export_signatures::UpdateSettings;
 using simdevice::vendor::FrameUid;
 using veyrahost::FrameHints;
 using veyrahost::GraphicsThreadProvider;
 using veyrahost::GraphicsThreadStartRecord;
+using veyrahost::InputProviderCallbacks;
 using veyrahost::LifecycleProvider;
 using veyrahost::MeshId;
 using veyrahost::MeshInfo;
+using veyrahost::MeshProviderCallbacks;
 using veyrahost::NextFrameDesc;
 using veyrahost::Pose;
-using TryGetPose = uint8_t(const FrameUid*, Pose*);
-using TryGetTaggedPose = uint8_t(const FrameUid*, const char*, Pose*);
-using AcquireConfidence = const float*(const MeshId*, uint32_t*);
-using ReleaseConfidence = void(const MeshId*);
-using veyrahost::InputProviderCallbacks;
-using veyrahost::MeshProviderCallbacks;
-using ControllerConfigurationOut = void(simdevice::vendor::ControllerConfiguration*);
-using ControllerConfigurationIn = void(const simdevice::vendor::ControllerConfiguration*);
-using UpdateSettings = void(const veyrahost::MeshingSettingsRecord*);
-using SetStationary = uint8_t(void*, const veyrahost::Guid128*, uint8_t);
 constexpr uint64_t kHandle = 0xBAD;
 
 struct Case {

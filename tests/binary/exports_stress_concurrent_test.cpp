@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "display/display_exports.h"
+#include "export_signatures.h"
 #include "gestures/gesture_exports.h"
 #include "host_records.h"
 #include "imagetracking_fixture.h"
@@ -34,6 +35,10 @@
 
 namespace {
 
+using export_signatures::AcquireConfidence;
+using export_signatures::ReleaseConfidence;
+using export_signatures::TryGetPose;
+using export_signatures::TryGetTaggedPose;
 using simdevice::vendor::FrameUid;
 using veyrahost::FrameHints;
 using veyrahost::GraphicsThreadProvider;
@@ -43,10 +48,6 @@ using veyrahost::MeshId;
 using veyrahost::MeshInfo;
 using veyrahost::NextFrameDesc;
 using veyrahost::Pose;
-using TryGetPose = uint8_t(const FrameUid*, Pose*);
-using TryGetTaggedPose = uint8_t(const FrameUid*, const char*, Pose*);
-using AcquireConfidence = const float*(const MeshId*, uint32_t*);
-using ReleaseConfidence = void(const MeshId*);
 
 constexpr int kThreads = 10;
 constexpr int kCallsPerThread = 10'000;

@@ -5,6 +5,7 @@
 // lifecycle handlers are compared with the provider's state.
 #include <atomic>
 
+#include "export_signatures.h"
 #include "host_records.h"
 #include "lifecycle_matrix.h"
 #include "meshing/meshing_exports.h"
@@ -14,12 +15,12 @@
 
 namespace {
 
+using export_signatures::AcquireConfidence;
+using export_signatures::ReleaseConfidence;
 using lifecycle::Call;
 using veyrahost::LifecycleProvider;
 using veyrahost::MeshId;
 using veyrahost::MeshInfo;
-using Confidence = const float*(const MeshId*, uint32_t*);
-using ConfidenceRelease = void(const MeshId*);
 
 constexpr uint64_t kHandle = 0x3E;
 
@@ -93,20 +94,21 @@ public:
         EXPECT_EQ(m_Client->ReleaseMesh(MeshId{~0ull, ~0ull}), provider ? 0 : 1);
         if (!infos.infos.empty()) {
             uint32_t count = 0;
-            const float* confidence = LOADED_EXPORT_AS(
-                m_Host, Confidence, Veyra_MeshingAcquireConfidence)(&infos.infos[0].id, &count);
+            const float* confidence =
+                LOADED_EXPORT_AS(m_Host, AcquireConfidence, Veyra_MeshingAcquireConfidence)(
+                    &infos.infos[0].id, &count);
             EXPECT_NE(confidence, nullptr);
             if (confidence != nullptr && count > 0) {
                 EXPECT_GE(confidence[count - 1], 0.0f);
             }
-            LOADED_EXPORT_AS(m_Host, ConfidenceRelease, Veyra_MeshingReleaseConfidence)
+            LOADED_EXPORT_AS(m_Host, ReleaseConfidence, Veyra_MeshingReleaseConfidence)
             (&infos.infos[0].id);
         }
         if (!provider) {
             uint32_t count = 0;
-            EXPECT_EQ(
-                LOADED_EXPORT_AS(m_Host, Confidence, Veyra_MeshingAcquireConfidence)(&kAny, &count),
-                nullptr);
+            EXPECT_EQ(LOADED_EXPORT_AS(m_Host, AcquireConfidence, Veyra_MeshingAcquireConfidence)(
+                          &kAny, &count),
+                      nullptr);
         }
         EXPECT_EQ(sim_meshing_live_clients(), m_State == State::Client ? 1u : 0u);
     }

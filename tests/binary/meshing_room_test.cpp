@@ -4,13 +4,14 @@
 #include <fstream>
 #include <string>
 
+#include "export_signatures.h"
 #include "meshing/meshing_exports.h"
 #include "meshing_fixture.h"
 
 namespace {
 
+using export_signatures::UpdateSettings;
 using veyrahost::MeshingSettingsRecord;
-using UpdateSettings = void(const MeshingSettingsRecord*);
 
 TEST_F(MeshingTest, MeshesTheWholeRoomAndFreesEverythingAtShutdown) {
     StartMeshing();

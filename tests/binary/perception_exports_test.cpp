@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "export_signatures.h"
 #include "perception/perception_exports.h"
 #include "perception_input_driver.h"
 #include "plugin_fixture.h"
@@ -16,10 +17,10 @@
 
 namespace {
 
+using export_signatures::TryGetPose;
+using export_signatures::TryGetTaggedPose;
 using simdevice::vendor::FrameUid;
 using veyrahost::Pose;
-using TryGetPose = uint8_t(const FrameUid*, Pose*);
-using TryGetTaggedPose = uint8_t(const FrameUid*, const char*, Pose*);
 
 // The pose's seven floats in record order: position, then rotation.
 std::array<float, 7> Values(const Pose& pose) {
