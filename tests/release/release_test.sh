@@ -14,13 +14,14 @@
 #   - the unpacked xrhost prints its and the plug-in's version and runs a short
 #     session with the unpacked plug-in over the unpacked simulated platform
 #     libraries (under Wine for Windows), and records one over the recording
-#     platform and replays it over the replay platform.
+#     platform and replays it over the replay platform;
+#   - each platform's recording replays with the other platform's tools.
 # Prints "ok - NAME" or "not ok - NAME: why" per check and a closing count;
 # exits non-zero when a check fails.
 source "$(dirname "$0")/../../scripts/lib.sh"
 set +e
 
-veyra_install zip unzip icoutils binutils-mingw-w64-x86-64
+veyra_install zip unzip icoutils binutils-mingw-w64-x86-64 xvfb xauth
 
 work=${VEYRA_RELEASE_TEST_DIR:-$VEYRA_ROOT/build/release-test}
 rm -rf "$work" && mkdir -p "$work"
@@ -173,12 +174,13 @@ record_holds() {  # reader, plug-in
   grep -q '^FileDescription=..*' <<<"$record" && grep -q '^LegalCopyright=Copyright' <<<"$record"
 }
 
-# Runs a tool from the tools folder, as the integrator would; Wine's console
-# ends lines with CR LF.
+# Runs a tool from the tools folder, as the integrator would; Windows tools
+# under Wine in a virtual X display, where Wine's OpenGL gives xrhost a GL
+# context as Linux's EGL does. Wine's console ends lines with CR LF.
 run_tool() {  # platform, tools folder, program, arguments...
   local platform=$1 folder=$2; shift 2
   if [ "$platform" = windows ]; then
-    (cd "$folder" && timeout 300 wine "$@" </dev/null | tr -d '\r')
+    (cd "$folder" && timeout 300 xvfb-run -a wine "$@" </dev/null | tr -d '\r')
   else
     (cd "$folder" && timeout 300 "$@" </dev/null)
   fi
@@ -248,6 +250,25 @@ for platform in linux windows; do
   check "$platform: xrhost records a session and replays it" xrhost_records_and_replays \
     "$platform" "$tools" "$xrhost" "../$name/$plugin"
 done
+
+# A recording made with one platform's build replays against the other's: the
+# Linux session replayed by the Windows tools under Wine, and the other way
+# round. Both builds record the same session into the same bytes.
+replays_on() {  # recording platform, replaying platform
+  local from=$work/unpacked/$1/Veyra-$version-$1-x64-tools
+  local into=$work/unpacked/$2/Veyra-$version-$2-x64-tools plugin=libVeyra.so xrhost=./xrhost
+  [ "$2" = windows ] && plugin=Veyra.dll xrhost=xrhost.exe
+  cp "$from/session.trace" "$into/from-$1.trace" || return 1
+  local output
+  output=$(run_tool "$2" "$into" "$xrhost" --plugin "../Veyra-$version-$2-x64/$plugin" \
+    --replay "from-$1.trace") || { tail -n 20 <<<"$output"; return 1; }
+  grep -q 'result: clean replay (exit 0)' <<<"$output" || { tail -n 20 <<<"$output"; return 1; }
+}
+check "linux and windows record a session into the same bytes" cmp \
+  "$work/unpacked/linux/Veyra-$version-linux-x64-tools/session.trace" \
+  "$work/unpacked/windows/Veyra-$version-windows-x64-tools/session.trace"
+check "a linux recording replays on windows" replays_on linux windows
+check "a windows recording replays on linux" replays_on windows linux
 check "dist checksums" checksums_hold "$work/dist"
 
 echo "release: $passed passed, $failed failed"
