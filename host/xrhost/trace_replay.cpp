@@ -1,5 +1,6 @@
 #include "trace_replay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -39,13 +40,14 @@ public:
 
     // False when the recording holds a call xrhost cannot make.
     bool Run(std::string* error);
-    // What the host's checks of the plug-in's contract found.
-    std::vector<veyrahost::ContractViolation> ContractViolations() const {
-        return m_Host != nullptr ? m_Host->ContractViolations()
-                                 : std::vector<veyrahost::ContractViolation>{};
+    // What the host's checks of the plug-in's contract found, up to the end
+    // of the recording or to the divergence.
+    const std::vector<veyrahost::ContractViolation>& ContractViolations() const {
+        return m_Violations;
     }
 
 private:
+    void TearDownAfterDivergence(size_t stoppedAt);
     bool Dispatch(size_t index, std::string* error);
     bool Lifecycle(const TraceLine& line, const Json& a);
     bool Display(const TraceLine& line, const Json& a);
@@ -62,6 +64,7 @@ private:
     std::unique_ptr<veyrahost::GraphicsThread> m_Graphics;
     veyrahost::NextFrameDesc m_Next{};
     veyratrace::Arena m_Arena;
+    std::vector<veyrahost::ContractViolation> m_Violations;
 };
 
 uint64_t Number(const Json& a, size_t i) {
@@ -83,7 +86,8 @@ void Replayer::NotMade(size_t index) {
 
 bool Replayer::Run(std::string* error) {
     const auto& lines = m_Trace.lines;
-    for (size_t i = 0; i < lines.size() && veyratrace_diverged() == 0; ++i) {
+    size_t i = 0;
+    for (; i < lines.size() && veyratrace_diverged() == 0; ++i) {
         const TraceLine& line = lines[i];
         switch (line.kind) {
             case LineKind::Frame:
@@ -111,7 +115,34 @@ bool Replayer::Run(std::string* error) {
     if (veyratrace_diverged() == 0 && hoststream::Cursor() < lines.size()) {
         NotMade(hoststream::Cursor());
     }
+    if (m_Host != nullptr) m_Violations = m_Host->ContractViolations();
+    if (veyratrace_diverged() != 0) TearDownAfterDivergence(i);
     return true;
+}
+
+// A replay stops comparing at its first divergence, but still makes the
+// recording's tear-down calls (the objects given back, the providers
+// stopped and shut down), so that the plug-in ends as in a session and
+// leaves nothing behind. Every platform call now answers with its failure
+// and nothing more is compared or reported. The objects these calls name
+// are those the replay was handed before it diverged; one it was not
+// handed is passed as null.
+void Replayer::TearDownAfterDivergence(size_t stoppedAt) {
+    const auto& lines = m_Trace.lines;
+    const uint32_t tearDown = m_Setting.frames + 1;
+    size_t mark = 0;
+    while (mark < lines.size() &&
+           !(lines[mark].kind == LineKind::Frame && lines[mark].frame == tearDown)) {
+        ++mark;
+    }
+    if (m_Host == nullptr || mark >= lines.size()) return;
+    veyratrace_set_frame(tearDown);
+    m_Host->SetFrame(tearDown);
+    // Diverged within the tear-down: its calls up to there are made.
+    std::string ignored;
+    for (size_t i = std::max(mark, stoppedAt); i < lines.size(); ++i) {
+        if (lines[i].kind == LineKind::Call && !Dispatch(i, &ignored)) return;
+    }
 }
 
 bool Replayer::Dispatch(size_t index, std::string* error) {
