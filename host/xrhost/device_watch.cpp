@@ -59,6 +59,7 @@ void DeviceWatch::FrameEnded(const FrameRecord& record) {
         if (calls == function.calls) continue;
         if (function.calls == 0) function.firstFrame = frame;
         function.lastFrame = frame;
+        if (frame >= 1 && frame <= m_Session.Frames()) function.lastSessionFrame = frame;
         function.calls = calls;
     }
     if (!Sampled(frame) || m_Samples.size() == m_Samples.capacity()) return;
@@ -119,7 +120,8 @@ nlohmann::json DeviceWatch::DescribeFunctions() const {
         if (function.calls == 0) continue;
         functions[function.name] = {{"calls", function.calls},
                                     {"firstFrame", function.firstFrame},
-                                    {"lastFrame", function.lastFrame}};
+                                    {"lastFrame", function.lastFrame},
+                                    {"lastSessionFrame", function.lastSessionFrame}};
     }
     return functions;
 }

@@ -33,6 +33,7 @@ public:
         const char* name = nullptr;
         uint64_t calls = 0;
         uint32_t firstFrame = 0, lastFrame = 0;  // valid when calls != 0
+        uint32_t lastSessionFrame = 0;           // the last of frames 1 to N with a call, or 0
     };
 
     void FrameStarted(uint32_t) override {}
