@@ -271,6 +271,13 @@ int main(int argc, char** argv) {
     nlohmann::json document = SessionJson(session, files);
     document["resources"] = watch.DescribeResources();
     document["deviceFunctions"] = watch.DescribeFunctions();
+    nlohmann::json providers = nlohmann::json::array();
+    for (const auto& registration : host.LifecycleRegistrations()) {
+        providers.push_back({{"plugin", registration.plugin},
+                             {"id", registration.id},
+                             {"via", veyrahost::InterfaceName(registration.via)}});
+    }
+    document["run"]["providers"] = providers;
     if (!output.WriteFile("session.json",
                           document.dump(1, ' ', false, nlohmann::json::error_handler_t::replace),
                           &error)) {

@@ -232,7 +232,8 @@ void PlanCases() {
     const json& functions = g_Sweep.clean.session["deviceFunctions"];
     const uint32_t frames = g_Sweep.frames;
     for (const auto& [name, calls] : functions.items()) {
-        const uint32_t firstCall = calls["firstFrame"], lastCall = calls["lastSessionFrame"];
+        const uint32_t firstCall = calls.value("firstFrame", 0u);
+        const uint32_t lastCall = calls.value("lastSessionFrame", 0u);
         // Recovering faults start soon after a function in steady use has
         // begun to work, or at the first call of one used once, and end a
         // second later.
