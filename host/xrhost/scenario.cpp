@@ -411,6 +411,7 @@ bool ReadScenario(const json& document, Scenario* scenario, Problem* problem) {
     scenario->frames = session["frames"].get<uint32_t>();
     scenario->frameRate = session.value("frameRate", 60u);
     scenario->repeatEvery = session.value("repeatEvery", 0u);
+    if (session.contains("keepSeries")) scenario->keepSeries = session["keepSeries"].get<bool>();
     // With repetition every timeline lies within one period.
     Reader r(scenario->repeatEvery != 0 ? scenario->repeatEvery : scenario->frames);
     if (session.contains("capture")) {

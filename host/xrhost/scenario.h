@@ -172,6 +172,9 @@ struct Scenario {
     uint32_t frameRate = 60;
     // The scripted timelines repeat every this many frames (0: they do not).
     uint32_t repeatEvery = 0;
+    // Whether every frame's record and event is kept; unset: the session's
+    // length decides (kMaxSeriesFrames).
+    std::optional<bool> keepSeries;
     std::vector<uint32_t> capture;
     std::optional<std::vector<HeadKeyframe>> head;
     std::vector<ControllerScript> controllers;

@@ -161,7 +161,9 @@ public:
             std::printf("  %-12s %.2f x %.2f m%s:", images[i].name.c_str(), images[i].width,
                         images[i].height, m_Added[i] ? "" : " (not added)");
             uint8_t previous = 0xFF;
-            for (uint32_t frame = 1; frame <= session.Frames(); ++frame) {
+            // A session without series kept no states.
+            for (uint32_t frame = 1; frame < m_States[i].size() && frame <= session.Frames();
+                 ++frame) {
                 const uint8_t state = m_States[i][frame];
                 if (state == previous) continue;
                 std::printf(" %s from frame %u;", StateWords(state), frame);
@@ -178,7 +180,8 @@ public:
         const auto& scripts = session.Scene().images;
         for (size_t i = 0; i < m_States.size(); ++i) {
             nlohmann::json states = nlohmann::json::array();
-            for (uint32_t frame = 0; frame <= session.Frames(); ++frame) {
+            for (uint32_t frame = 0; frame < m_States[i].size() && frame <= session.Frames();
+                 ++frame) {
                 states.push_back(m_States[i][frame]);
             }
             images.push_back({{"name", scripts[i].name},

@@ -75,7 +75,9 @@ bool SessionContext::FaultActive(uint32_t frame) const {
         [frame](const FunctionFault& fault) { return fault.frames.Contains(frame); });
 }
 
-bool SessionContext::KeepsSeries() const { return m_Frames <= kMaxSeriesFrames; }
+bool SessionContext::KeepsSeries() const {
+    return m_Scenario.keepSeries.value_or(m_Frames <= kMaxSeriesFrames);
+}
 
 bool SessionContext::KeepsMore(size_t kept) const {
     return KeepsSeries() || kept < kKeptInLongSessions;

@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "no key \"heads\" here (known: controllers, description, display"},
         BadScenario{"unknown_nested_key", R"({"session": {"frames": 10, "rate": 60}})",
                     "/session/rate",
-                    "no key \"rate\" here (known: capture, frameRate, frames, repeatEvery)"},
+                    "no key \"rate\" here (known: capture, frameRate, frames, keepSeries, repeatEvery)"},
         BadScenario{"no_session", R"({"name": "x"})", "(the document)",
                     "an object with the key \"session\""},
         BadScenario{"frames_text", R"({"session": {"frames": "ten"}})", "/session/frames",
