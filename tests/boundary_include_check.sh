@@ -34,6 +34,7 @@ check_folder host/src ''
 check_folder host/xrhost '_exports\.h$'
 check_folder tests/binary '_exports\.h$'
 check_folder tests/xrhost '_exports\.h$'
+check_folder tests/reliability ''
 
 if [ "$problems" -ne 0 ]; then
     echo "$problems include(s) of the plug-in's sources across a boundary"

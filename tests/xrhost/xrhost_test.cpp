@@ -204,9 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadScenario{"unknown_top_key", "{" + kSession + R"(, "heads": {}})", "/heads",
                     "no key \"heads\" here (known: controllers, description, display"},
-        BadScenario{"unknown_nested_key", R"({"session": {"frames": 10, "rate": 60}})",
-                    "/session/rate",
-                    "no key \"rate\" here (known: capture, frameRate, frames, keepSeries, repeatEvery)"},
+        BadScenario{
+            "unknown_nested_key", R"({"session": {"frames": 10, "rate": 60}})", "/session/rate",
+            "no key \"rate\" here (known: capture, frameRate, frames, keepSeries, repeatEvery)"},
         BadScenario{"no_session", R"({"name": "x"})", "(the document)",
                     "an object with the key \"session\""},
         BadScenario{"frames_text", R"({"session": {"frames": "ten"}})", "/session/frames",
@@ -489,6 +489,8 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, XrHostScenario,
                              return name;
                          });
 
+// soak.json runs in the soak suite (tests/reliability), for a million frames
+// with --soak.
 TEST(XrHostScenarioFolder, EveryCheckedInScenarioIsRunAbove) {
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(XRHOST_SCENARIOS_DIR)) {
@@ -498,7 +500,7 @@ TEST(XrHostScenarioFolder, EveryCheckedInScenarioIsRunAbove) {
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{
                          "controllers.json", "default.json", "fault-storm.json", "hands.json",
-                         "image-tracking.json", "no-device.json", "room-walk.json"}));
+                         "image-tracking.json", "no-device.json", "room-walk.json", "soak.json"}));
 }
 
 // ---- Eye layers ----------------------------------------------------------------
