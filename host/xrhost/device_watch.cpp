@@ -8,8 +8,9 @@
 #include "terminal.h"
 
 #if defined(_WIN32)
-#include <psapi.h>
 #include <windows.h>
+// psapi.h needs windows.h first.
+#include <psapi.h>
 #else
 #include <unistd.h>
 #endif
