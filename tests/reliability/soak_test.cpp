@@ -21,6 +21,14 @@ namespace {
 
 constexpr uint32_t kSteadyFrame = 10000;
 constexpr int64_t kMostGrowth = 1024 * 1024;
+// Under AddressSanitizer resident memory follows the sanitizer's quarantine
+// and shadow memory, which move it by megabytes either way: there the soak
+// looks for reports and leaks, and holds the handles flat.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryHeld = false;
+#else
+constexpr bool kResidentMemoryHeld = true;
+#endif
 
 uint32_t SoakFrames() {
     const char* frames = std::getenv("VEYRA_SOAK_FRAMES");
@@ -74,7 +82,7 @@ TEST(Soak, MemoryAndLiveHandlesStayFlat) {
     std::printf("%s", figures.str().c_str());
     WriteText((fs::path(ResultsFolder()) / "soak.md").string(), figures.str());
 
-    EXPECT_LE(endBytes - steadyBytes, kMostGrowth) << figures.str();
+    if (kResidentMemoryHeld) EXPECT_LE(endBytes - steadyBytes, kMostGrowth) << figures.str();
     EXPECT_EQ(endHandles, steadyHandles) << figures.str();
     EXPECT_EQ((*end)["hostTextures"], (*steady)["hostTextures"]) << figures.str();
     EXPECT_EQ((*after)["liveHandles"], 0) << figures.str();
