@@ -106,14 +106,14 @@ class LibraryCombination : public testing::TestWithParam<size_t> {};
 TEST_P(LibraryCombination, LoadsRunsAndDegradesAsDesigned) {
     const Combination& c = Combinations()[GetParam()];
     const XrHostRun& run = c.run;
-    const std::string context =
+    const std::string output =
         "\n--- xrhost output (tail) ---\n" +
         run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
-    ASSERT_FALSE(run.Crashed()) << "exit " << run.exitCode << ", signal " << run.signal << context;
+    ASSERT_FALSE(run.Crashed()) << "exit " << run.exitCode << ", signal " << run.signal << output;
     EXPECT_TRUE(run.sanitizerReport.empty()) << run.sanitizerReport;
-    ASSERT_TRUE(run.session.is_object()) << context;
+    ASSERT_TRUE(run.session.is_object()) << output;
     const json& session = run.session;
-    EXPECT_EQ(session["summary"]["contractProblems"], 0) << context;
+    EXPECT_EQ(session["summary"]["contractProblems"], 0) << output;
 
     std::set<std::string> providers;
     for (const json& provider : session["run"]["providers"]) providers.insert(provider["id"]);
@@ -155,9 +155,11 @@ TEST_P(LibraryCombination, LoadsRunsAndDegradesAsDesigned) {
 
     // The one function the variant library lacks: one level-5 line at load.
     EXPECT_EQ(session["summary"]["logLines"]["unresolved symbol"], c.missingSymbol ? 1 : 0);
-    // With every library there the session is clean.
-    if (c.present == 0xF && !c.missingSymbol) {
-        EXPECT_EQ(run.exitCode, 0) << context;
+    // With every library there the session is clean, where the host has a GL
+    // context for the two-pass blits (Wine without an X server has none).
+    const std::string context = session["sections"]["display"].value("graphicsContext", "");
+    if (c.present == 0xF && !c.missingSymbol && context.rfind("a GL context", 0) == 0) {
+        EXPECT_EQ(run.exitCode, 0) << output;
     }
 }
 
