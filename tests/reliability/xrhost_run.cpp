@@ -42,18 +42,53 @@ std::string FirstSanitizerLine(const std::string& output) {
     return output.substr(begin, output.find('\n', first) - begin);
 }
 
-}  // namespace
+// xrhost beside this executable.
+std::string XrHostPath() {
+#if defined(_WIN32)
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return (fs::path(path).parent_path() / "xrhost.exe").string();
+#else
+    return XRHOST_PATH;
+#endif
+}
 
-XrHostRun RunXrHost(const std::string& outDir, const std::vector<std::string>& arguments) {
-    XrHostRun run;
-    fs::create_directories(outDir);
-    const std::string log = (fs::path(outDir) / "xrhost.log").string();
-    std::vector<std::string> argv = {XRHOST_PATH, "--out", outDir, "--quiet", "--no-progress"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
+// Runs the program with its standard output and error in `log`, and notes
+// its exit code or the signal (on Windows the exception) that ended it.
+void Spawn(std::vector<std::string> argv, const std::string& log, XrHostRun* run) {
+#if defined(_WIN32)
+    std::string command;
+    for (const std::string& argument : argv) command += "\"" + argument + "\" ";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE file = CreateFileA(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = file;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        CloseHandle(file);
+        run->output = "cannot start " + argv[0];
+        return;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    CloseHandle(file);
+    if (code >= 0xC0000000u) {
+        run->signal = static_cast<int>(code & 0xFFFF);  // an NTSTATUS exception code
+    } else {
+        run->exitCode = static_cast<int>(code);
+    }
+#else
     std::vector<char*> pointers;
     for (std::string& argument : argv) pointers.push_back(argument.data());
     pointers.push_back(nullptr);
-
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -64,13 +99,26 @@ XrHostRun RunXrHost(const std::string& outDir, const std::vector<std::string>& a
         posix_spawn(&child, pointers[0], &actions, nullptr, pointers.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        run.output = "cannot start " + argv[0];
-        return run;
+        run->output = "cannot start " + argv[0];
+        return;
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+    if (WIFEXITED(status)) run->exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run->signal = WTERMSIG(status);
+#endif
+}
+
+}  // namespace
+
+XrHostRun RunXrHost(const std::string& outDir, const std::vector<std::string>& arguments) {
+    XrHostRun run;
+    fs::create_directories(outDir);
+    const std::string log = (fs::path(outDir) / "xrhost.log").string();
+    std::vector<std::string> argv = {XrHostPath(), "--out", outDir, "--quiet", "--no-progress"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    Spawn(argv, log, &run);
+    if (!run.output.empty()) return run;
     run.output = ReadText(log);
     run.sanitizerReport = FirstSanitizerLine(run.output);
     const std::string json = ReadText((fs::path(outDir) / "session.json").string());
