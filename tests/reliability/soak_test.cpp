@@ -43,11 +43,17 @@ const json* SampleAt(const json& samples, uint32_t frame, bool afterTearDown) {
     return nullptr;
 }
 
+// One soak per process, however often the test repeats.
+const XrHostRun& Soaked() {
+    static const XrHostRun run =
+        RunXrHost(ScratchFolder("soak"),
+                  {"--scenario", SOAK_SCENARIO, "--frames", std::to_string(SoakFrames())});
+    return run;
+}
+
 TEST(Soak, MemoryAndLiveHandlesStayFlat) {
     const uint32_t frames = SoakFrames();
-    const std::string out = ScratchFolder("soak");
-    const XrHostRun run =
-        RunXrHost(out, {"--scenario", SOAK_SCENARIO, "--frames", std::to_string(frames)});
+    const XrHostRun& run = Soaked();
     const std::string tail =
         run.output.substr(run.output.size() > 4000 ? run.output.size() - 4000 : 0);
     ASSERT_FALSE(run.Crashed()) << "exit " << run.exitCode << ", signal " << run.signal << "\n"
