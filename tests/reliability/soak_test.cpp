@@ -88,7 +88,9 @@ TEST(Soak, MemoryAndLiveHandlesStayFlat) {
     std::printf("%s", figures.str().c_str());
     WriteText((fs::path(ResultsFolder()) / "soak.md").string(), figures.str());
 
-    if (kResidentMemoryHeld) EXPECT_LE(endBytes - steadyBytes, kMostGrowth) << figures.str();
+    if (kResidentMemoryHeld) {
+        EXPECT_LE(endBytes - steadyBytes, kMostGrowth) << figures.str();
+    }
     EXPECT_EQ(endHandles, steadyHandles) << figures.str();
     EXPECT_EQ((*end)["hostTextures"], (*steady)["hostTextures"]) << figures.str();
     EXPECT_EQ((*after)["liveHandles"], 0) << figures.str();

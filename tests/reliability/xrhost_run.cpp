@@ -23,6 +23,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#if !defined(_WIN32)
+// The sessions' GL runs on Mesa's software rasteriser; without threads of its
+// own (unless the environment says otherwise) a session runs several times
+// faster, and sanitizers do not meet the rasteriser's threads. Set before
+// any child starts.
+const bool g_RasteriserThreadsOff = [] { return setenv("LP_NUM_THREADS", "0", 0) == 0; }();
+#endif
+
 std::string ReadText(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
