@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Keeps the second definitions of the boundaries independent: the device
-# simulator and the host simulator library include nothing of the plug-in's
-# sources, and the programs standing in for the scripting layer (xrhost, the
+# simulator, the host simulator library and the misbehaving test plug-in
+# include nothing of the plug-in's sources, and the programs standing in for the scripting layer (xrhost, the
 # binary tests) take from them only the export headers, the plug-in's
 # published interface. An include counts as the plug-in's when the path names
 # a file under src/ and no file beside the including one.
@@ -31,6 +31,7 @@ check_folder() {  # folder below the root, allowed pattern for plug-in headers
 check_folder sim ''
 check_folder host/include ''
 check_folder host/src ''
+check_folder tests/contract ''
 check_folder host/xrhost '_exports\.h$'
 check_folder tests/binary '_exports\.h$'
 check_folder tests/xrhost '_exports\.h$'

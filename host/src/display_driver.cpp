@@ -1,6 +1,7 @@
 #include "veyrahost/display_driver.h"
 #include "veyrahost/call_observer.h"
 
+#include "display_frame_check.h"
 #include "display_textures.h"
 #include "host_gl.h"
 
@@ -26,6 +27,11 @@ DisplayDriver::DisplayDriver(HostSimulator& host, GraphicsThread& thread, uint64
     m_Hints.rectangle[3] = 1.0f;
     m_Hints.nearClip = 0.1f;
     m_Hints.farClip = 1000.0f;
+    // Poses the provider leaves as the engine gave them are identities.
+    for (RenderPass& pass : m_Next.renderPasses) {
+        for (RenderParams& view : pass.params) view.pose.rotation[3] = 1.0f;
+    }
+    for (CullingPass& pass : m_Next.cullingPasses) pass.pose.rotation[3] = 1.0f;
 }
 
 bool DisplayDriver::Initialize(std::string* error) {
@@ -82,6 +88,7 @@ DisplayFrameReport DisplayDriver::RunFrame(bool singlePass) {
                 m_Provider->PrepareNextFrame(m_Handle, m_Provider->userData, &m_Hints, &m_Next);
         }
         report.renderPasses = m_Next.renderPassCount;
+        if (report.prepareStatus == 0) detail::CheckFrameDescription(m_Next);
         if (report.prepareStatus == 0) report.eyesRendered = DrawPasses();
         const ObservedCall observed(ProviderCallback::SubmitFrame);
         report.submitStatus = m_Provider->SubmitFrame(m_Handle, m_Provider->userData);
@@ -100,7 +107,7 @@ uint32_t DisplayDriver::DrawPasses() {
     for (uint32_t p = 0; p < passes; ++p) {
         const RenderPass& pass = m_Next.renderPasses[p];
         HostTextureDesc desc{};
-        if (detail::QueryHostTexture(m_Handle, pass.textureId, &desc) != 0) continue;
+        if (!detail::FindHostTexture(pass.textureId, &desc)) continue;
         const auto texture = static_cast<uint32_t>(desc.color);
         const uint32_t params = pass.paramsCount < 2 ? pass.paramsCount : 2;
         for (uint32_t j = 0; j < params; ++j) {

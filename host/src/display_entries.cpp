@@ -10,11 +10,22 @@ int32_t RegisterLifecycleProvider(const char* plugin, const char* id, LifecycleP
     return RegisterLifecycle(HostInterface::Display, plugin, id, provider);
 }
 
+// A record with an empty entry is refused: the engine could not drive it.
 int32_t RegisterGraphicsThreadProvider(uint64_t handle, GraphicsThreadProvider* provider) {
-    RecordEntry(__func__, [&](HostSimulator::State& host) {
+    int32_t status = 1;
+    RecordEntry(__func__, EntryThread::NotGraphics, [&](HostSimulator::State& host) {
+        if (!CheckRecordEntries(host, "RegisterGraphicsThreadProvider", "GraphicsThreadProvider",
+                                provider,
+                                {{1, "StartOnGraphicsThread"},
+                                 {2, "SubmitFrame"},
+                                 {3, "PrepareNextFrame"},
+                                 {4, "StopOnGraphicsThread"}})) {
+            return;
+        }
         host.providerRegistrations.push_back({HostInterface::Display, handle, provider});
+        status = 0;
     });
-    return 0;
+    return status;
 }
 
 int32_t CreateTexture(uint64_t handle, const HostTextureDesc* desc, uint32_t* outId) {

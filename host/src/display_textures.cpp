@@ -30,7 +30,17 @@ uint32_t MakeTexture(const HostTextureDesc& desc) {
     return texture;
 }
 
+void ReportUnknownTexture(HostSimulator::State& host, const char* entry, uint32_t id) {
+    ReportViolation(host, ContractCheck::Texture, entry,
+                    Format("texture %u %s", id, MissingTextureFate(host, id)));
+}
+
 }  // namespace
+
+const char* MissingTextureFate(const HostSimulator::State& host, uint32_t id) {
+    // Ids are handed out in increasing order and never reused.
+    return id != 0 && id <= host.lastTextureId ? "was destroyed already" : "was never created";
+}
 
 int32_t CreateHostTexture(uint64_t handle, const HostTextureDesc* desc, uint32_t* outId) {
     if (desc == nullptr || outId == nullptr) return 1;
@@ -41,7 +51,7 @@ int32_t CreateHostTexture(uint64_t handle, const HostTextureDesc* desc, uint32_t
         texture.hostAllocated = texture.desc.color != 0;
     }
     int32_t status = 1;
-    RecordEntry("CreateTexture", [&](HostSimulator::State& host) {
+    RecordEntry("CreateTexture", EntryThread::Graphics, [&](HostSimulator::State& host) {
         *outId = ++host.lastTextureId;
         host.textures[*outId] = texture;
         status = 0;
@@ -51,8 +61,9 @@ int32_t CreateHostTexture(uint64_t handle, const HostTextureDesc* desc, uint32_t
 
 int32_t QueryHostTexture(uint64_t handle, uint32_t id, HostTextureDesc* out) {
     int32_t status = 1;
-    RecordEntry("QueryTextureDesc", [&](HostSimulator::State& host) {
+    RecordEntry("QueryTextureDesc", EntryThread::Graphics, [&](HostSimulator::State& host) {
         const auto found = host.textures.find(id);
+        if (found == host.textures.end()) ReportUnknownTexture(host, "QueryTextureDesc", id);
         if (found == host.textures.end() || out == nullptr) return;
         *out = found->second.desc;
         status = 0;
@@ -60,12 +71,28 @@ int32_t QueryHostTexture(uint64_t handle, uint32_t id, HostTextureDesc* out) {
     return status;
 }
 
+bool FindHostTexture(uint32_t id, HostTextureDesc* out) {
+    std::lock_guard<std::mutex> guard(HostMutex());
+    const HostSimulator::State* host = ActiveHost();
+    if (host == nullptr) return false;
+    const auto found = host->textures.find(id);
+    if (found == host->textures.end()) return false;
+    *out = found->second.desc;
+    return true;
+}
+
 int32_t DestroyHostTexture(uint64_t handle, uint32_t id) {
     uint32_t glName = 0;
     int32_t status = 1;
-    RecordEntry("DestroyTexture", [&](HostSimulator::State& host) {
+    // Any thread: a display shut down without its graphics-thread stop gives
+    // its textures back from Shutdown, on the main thread (the GL texture
+    // then outlives the id: no context to delete it in).
+    RecordEntry("DestroyTexture", EntryThread::Any, [&](HostSimulator::State& host) {
         const auto found = host.textures.find(id);
-        if (found == host.textures.end()) return;
+        if (found == host.textures.end()) {
+            ReportUnknownTexture(host, "DestroyTexture", id);
+            return;
+        }
         if (found->second.hostAllocated) glName = static_cast<uint32_t>(found->second.desc.color);
         host.textures.erase(found);
         status = 0;

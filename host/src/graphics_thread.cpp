@@ -1,5 +1,6 @@
 #include "veyrahost/graphics_thread.h"
 
+#include "host_state.h"
 #include "veyrahost/gl_context.h"
 
 namespace veyrahost {
@@ -8,6 +9,7 @@ GraphicsThread::GraphicsThread() {
     std::unique_lock<std::mutex> lock(m_Mutex);
     bool ready = false;
     m_Thread = std::thread([this, &ready] {
+        detail::MarkGraphicsThread();  // the host's entries tell its threads apart
         std::string error;
         std::unique_ptr<GLContext> context = GLContext::TryCreate(&error);
         {

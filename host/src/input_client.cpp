@@ -102,22 +102,41 @@ void InputClient::DescribeNewDevices() {
     }
 }
 
-int32_t InputClient::Report(uint32_t id, uint32_t type) {
+int32_t InputClient::Report(uint32_t id, uint32_t type) { return Report(id, type, false); }
+
+int32_t InputClient::Report(uint32_t id, uint32_t type, bool onlyConnected) {
     if (m_Callbacks == nullptr) return 1;
-    InputDevice* device = WithInput([id](InputState& input) -> InputDevice* {
+    bool asked = true;
+    InputDevice* device = WithInput([&](InputState& input) -> InputDevice* {
         auto found = input.devices.find(id);
-        return found == input.devices.end() ? nullptr : found->second.get();
+        if (found == input.devices.end()) return nullptr;
+        InputDevice* known = found->second.get();
+        asked = known->connected || !onlyConnected;
+        if (known->connected) ++known->reporting;
+        return known;
     });
-    const ObservedCall observed(ProviderCallback::ReportDeviceState);
-    return m_Callbacks->ReportDeviceState(m_Handle, m_Callbacks->userData, id, type, device);
+    if (!asked) return 1;
+    int32_t result = 1;
+    {
+        const ObservedCall observed(ProviderCallback::ReportDeviceState);
+        result = m_Callbacks->ReportDeviceState(m_Handle, m_Callbacks->userData, id, type, device);
+    }
+    if (device != nullptr) {
+        WithInput([&](InputState&) {
+            if (device->reporting > 0) --device->reporting;
+            return 0;
+        });
+    }
+    return result;
 }
 
 int32_t InputClient::Frame(bool preRender) {
     const int32_t result = UpdateFrame(0);
     DescribeNewDevices();
-    for (uint32_t id : ConnectedDevices()) Report(id, 0);
+    // A device that went away since the list was taken is not asked for.
+    for (uint32_t id : ConnectedDevices()) Report(id, 0, true);
     if (preRender) {
-        for (uint32_t id : ConnectedDevices()) Report(id, 1);
+        for (uint32_t id : ConnectedDevices()) Report(id, 1, true);
     }
     return result;
 }

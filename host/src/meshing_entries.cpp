@@ -1,8 +1,11 @@
 // HostMeshing: the room for mesh infos and the copies of submitted meshes go
 // into the output the host passed to the provider's callback
-// (veyrahost/host_meshing.h); the calls are counted as well.
+// (veyrahost/host_meshing.h); the calls are counted as well. A mesh that
+// breaks the contract is refused, so that the host never reads past its
+// arrays.
 #include <algorithm>
 
+#include "contract_values.h"
 #include "host_state.h"
 #include "veyrahost/host_meshing.h"
 
@@ -11,7 +14,7 @@ namespace veyrahost::detail {
 namespace {
 
 void* AllocateMeshInfos(void* output, uint32_t count) {
-    RecordEntry(__func__);
+    RecordEntry(__func__, EntryThread::NotGraphics);
     auto* infos = static_cast<MeshInfoOutput*>(output);
     if (infos == nullptr) return nullptr;
     ++infos->allocations;
@@ -22,13 +25,15 @@ void* AllocateMeshInfos(void* output, uint32_t count) {
 }
 
 int32_t SubmitMeshData(void* output, const MeshDescriptor* mesh) {
-    RecordEntry(__func__);
+    bool sound = mesh != nullptr;
+    RecordEntry(__func__, EntryThread::NotGraphics, [&](HostSimulator::State& host) {
+        std::string problem = mesh != nullptr ? MeshProblem(*mesh) : "no mesh descriptor";
+        if (problem.empty()) return;
+        ReportViolation(host, ContractCheck::Mesh, "SubmitMeshData", std::move(problem));
+        sound = false;
+    });
     auto* copy = static_cast<MeshOutput*>(output);
-    if (copy == nullptr || mesh == nullptr || mesh->indexFormat != 0) return 1;
-    if ((mesh->vertexCount != 0 && mesh->vertices == nullptr) ||
-        (mesh->indexCount != 0 && mesh->indices == nullptr)) {
-        return 1;
-    }
+    if (copy == nullptr || !sound) return 1;
     ++copy->submissions;
     copy->vertices.assign(mesh->vertices, mesh->vertices + 3 * mesh->vertexCount);
     if (mesh->normals != nullptr) {
@@ -43,15 +48,21 @@ int32_t SubmitMeshData(void* output, const MeshDescriptor* mesh) {
 }
 
 void SetMeshOutputOption(void* output, uint32_t value) {
-    RecordEntry(__func__);
+    RecordEntry(__func__, EntryThread::NotGraphics);
     if (auto* copy = static_cast<MeshOutput*>(output)) copy->outputOption = value;
 }
 
 int32_t RegisterMeshProvider(uint64_t handle, MeshProviderCallbacks* callbacks) {
-    RecordEntry(__func__, [&](HostSimulator::State& host) {
+    int32_t status = 1;
+    RecordEntry(__func__, EntryThread::NotGraphics, [&](HostSimulator::State& host) {
+        if (!CheckRecordEntries(host, "RegisterMeshProvider", "MeshProviderCallbacks", callbacks,
+                                {{1, "GetMeshInfos"}, {2, "AcquireMesh"}, {3, "ReleaseMesh"}})) {
+            return;
+        }
         host.providerRegistrations.push_back({HostInterface::Meshing, handle, callbacks});
+        status = 0;
     });
-    return 0;
+    return status;
 }
 
 int32_t RegisterLifecycleProvider(const char* plugin, const char* id, LifecycleProvider* provider) {

@@ -1,12 +1,11 @@
-// HostTrace and HostGraphics.
+// HostTrace and HostGraphics, and the printf-style formatting the host
+// shares with its contract checks.
 #include <cstdarg>
 #include <cstdio>
 
 #include "host_state.h"
 
 namespace veyrahost::detail {
-
-namespace {
 
 std::string FormatArguments(const char* format, va_list args) {
     va_list measure;
@@ -19,6 +18,16 @@ std::string FormatArguments(const char* format, va_list args) {
     return text;
 }
 
+std::string Format(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatArguments(format, args);
+    va_end(args);
+    return text;
+}
+
+namespace {
+
 // A real C variadic function: the plug-in passes printf arguments through.
 void Trace(int32_t level, const char* format, ...) {
     TraceLine line{level, format != nullptr ? format : "", {}};
@@ -29,7 +38,7 @@ void Trace(int32_t level, const char* format, ...) {
         va_end(args);
     }
     std::function<void(const TraceLine&)> listener;
-    RecordEntry("Trace", [&](HostSimulator::State& host) {
+    RecordEntry("Trace", EntryThread::Any, [&](HostSimulator::State& host) {
         if (host.keepTraceLines) host.traceLines.push_back(line);
         listener = host.traceListener;
     });
@@ -38,7 +47,7 @@ void Trace(int32_t level, const char* format, ...) {
 
 uint32_t GetRenderer() {
     uint32_t renderer = 0;
-    RecordEntry("GetRenderer",
+    RecordEntry("GetRenderer", EntryThread::Any,
                 [&](HostSimulator::State& host) { renderer = host.config.renderer; });
     return renderer;
 }

@@ -17,14 +17,18 @@ void* Allocate(size_t size) {
     return block;
 }
 
-void* AllocateAligned(size_t size, std::align_val_t alignment) {
+void* TryAllocateAligned(size_t size, std::align_val_t alignment) {
     ++t_Allocations;
     const size_t align = static_cast<size_t>(alignment);
 #if defined(_WIN32)
-    void* block = _aligned_malloc(size == 0 ? 1 : size, align);
+    return _aligned_malloc(size == 0 ? 1 : size, align);
 #else
-    void* block = std::aligned_alloc(align, (size + align) / align * align);
+    return std::aligned_alloc(align, (size + align) / align * align);
 #endif
+}
+
+void* AllocateAligned(size_t size, std::align_val_t alignment) {
+    void* block = TryAllocateAligned(size, alignment);
     if (block == nullptr) throw std::bad_alloc();
     return block;
 }
@@ -65,6 +69,14 @@ void* operator new(size_t size, std::align_val_t alignment) {
 void* operator new[](size_t size, std::align_val_t alignment) {
     return AllocateAligned(size, alignment);
 }
+// The aligned nothrow forms too: a runtime that replaces the others (a
+// sanitizer's) would otherwise pair its allocation with the frees here.
+void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return TryAllocateAligned(size, alignment);
+}
+void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return TryAllocateAligned(size, alignment);
+}
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, size_t) noexcept { std::free(block); }
@@ -75,3 +87,9 @@ void operator delete(void* block, std::align_val_t) noexcept { FreeAligned(block
 void operator delete[](void* block, std::align_val_t) noexcept { FreeAligned(block); }
 void operator delete(void* block, size_t, std::align_val_t) noexcept { FreeAligned(block); }
 void operator delete[](void* block, size_t, std::align_val_t) noexcept { FreeAligned(block); }
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+    FreeAligned(block);
+}
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+    FreeAligned(block);
+}

@@ -169,10 +169,21 @@ void PrintSummary(const SessionContext& session, const OutputFolder& output, int
         std::printf("  failures: %zu (%zu under injected faults, %zu unexpected)\n", failures,
                     failures - unexpected, unexpected);
     }
-    if (session.ContractProblems().empty()) {
+    if (session.ContractProblemCount() == 0) {
         std::printf("  contract problems: none\n");
     } else {
-        std::printf("  contract problems: %zu\n", session.ContractProblems().size());
+        constexpr size_t kShown = 10;
+        std::printf("  contract problems: %llu\n",
+                    static_cast<unsigned long long>(session.ContractProblemCount()));
+        const auto& problems = session.ContractProblems();
+        for (size_t i = 0; i < problems.size() && i < kShown; ++i) {
+            std::printf("    %s\n", problems[i].c_str());
+        }
+        if (session.ContractProblemCount() > kShown) {
+            std::printf("    ... and %llu more (session.json lists the first %zu)\n",
+                        static_cast<unsigned long long>(session.ContractProblemCount() - kShown),
+                        problems.size());
+        }
     }
     const auto& levels = session.LogLevels();
     std::printf("  log lines: %u errors, %u warnings, %u notices, %u unresolved symbols\n",
@@ -286,7 +297,7 @@ int main(int argc, char** argv) {
     if (!output.WriteFile("report.html", ReportHtml(document), &error)) output.NoteFailure(error);
     CleanUpRunLocation(location, startDirectory);
 
-    const bool clean = session.UnexpectedFailures() == 0 && session.ContractProblems().empty();
+    const bool clean = session.UnexpectedFailures() == 0 && session.ContractProblemCount() == 0;
     const int exitCode = !output.Failures().empty() ? kExitWriteFailed
                          : clean                    ? kExitClean
                                                     : kExitSessionFailed;

@@ -123,6 +123,7 @@ void SessionContext::Run(const std::function<void(uint32_t frame)>& progress) {
     m_Frame = 0;
     for (FrameObserver* observer : m_Observers) observer->FrameStarted(0);
     m_Ledger.SetFrame(0);
+    m_Host.SetFrame(0);
     FrameRecord setup;
     for (const std::string& name : m_MissingExports) Fail("plug-in", "export " + name + " missing");
     device.Start();
@@ -136,6 +137,7 @@ void SessionContext::Run(const std::function<void(uint32_t frame)>& progress) {
         m_Frame = frame;
         for (FrameObserver* observer : m_Observers) observer->FrameStarted(frame);
         m_Ledger.SetFrame(frame);
+        m_Host.SetFrame(frame);
         const size_t failuresBefore = m_FailureCount;
         FrameRecord record;
         record.frame = frame;
@@ -157,6 +159,7 @@ void SessionContext::Run(const std::function<void(uint32_t frame)>& progress) {
     m_Frame = m_Frames + 1;
     for (FrameObserver* observer : m_Observers) observer->FrameStarted(m_Frame);
     m_Ledger.SetFrame(m_Frame);
+    m_Host.SetFrame(m_Frame);
     FrameRecord teardown;
     teardown.frame = m_Frame;
     teardown.seconds = FrameSeconds(m_Frames);
@@ -171,6 +174,10 @@ void SessionContext::Run(const std::function<void(uint32_t frame)>& progress) {
     NoteTraceLines(&teardown);
     m_Records.push_back(teardown);
     for (FrameObserver* observer : m_Observers) observer->FrameEnded(teardown);
+    m_ContractProblemCount = m_Host.ContractViolationCount();
+    for (const veyrahost::ContractViolation& violation : m_Host.ContractViolations()) {
+        m_ContractProblems.push_back(veyrahost::DescribeViolation(violation));
+    }
     m_WallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }

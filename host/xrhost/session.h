@@ -131,8 +131,10 @@ public:
     const std::vector<Failure>& Failures() const { return m_Failures; }
     size_t FailureCount() const { return m_FailureCount; }
     size_t UnexpectedFailures() const { return m_UnexpectedFailures; }
-    // Problems a host-side check of the plug-in's contract found: none are
-    // checked yet; the summary and session.json carry the count.
+    // What the host's checks of the plug-in's contract found
+    // (veyrahost/contract.h), once the session ran: every violation counted,
+    // the first HostSimulator::kKeptViolations described, each with its frame.
+    uint64_t ContractProblemCount() const { return m_ContractProblemCount; }
     const std::vector<std::string>& ContractProblems() const { return m_ContractProblems; }
 
     const std::vector<FrameRecord>& Records() const { return m_Records; }
@@ -171,6 +173,7 @@ private:
     std::vector<FrameRecord> m_Records;
     std::vector<Failure> m_Failures;
     size_t m_FailureCount = 0, m_UnexpectedFailures = 0;
+    uint64_t m_ContractProblemCount = 0;
     std::vector<std::string> m_ContractProblems;
     std::vector<std::unique_ptr<Section>> m_Sections;
     std::vector<FrameObserver*> m_Observers;

@@ -180,9 +180,9 @@ json SessionJson(const SessionContext& session, const std::vector<std::string>& 
                            {"failuresUnderInjectedFaults", session.FailureCount() - unexpected},
                            {"failuresListed", session.Failures().size()},
                            {"unexpectedFailures", unexpected},
-                           {"contractProblems", session.ContractProblems().size()},
+                           {"contractProblems", session.ContractProblemCount()},
                            {"logLines", levels},
-                           {"clean", unexpected == 0 && session.ContractProblems().empty()}};
+                           {"clean", unexpected == 0 && session.ContractProblemCount() == 0}};
     document["failures"] = failures;
     document["contractProblems"] = session.ContractProblems();
     document["logLines"] = lines;

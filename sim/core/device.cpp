@@ -8,14 +8,10 @@ namespace sim {
 
 namespace {
 
-std::mutex& DeviceMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
+std::mutex& DeviceMutex() { return Lasting<std::mutex>(); }
 
 std::vector<std::function<void(const DeviceLock&)>>& ResetActions() {
-    static std::vector<std::function<void(const DeviceLock&)>> actions;
-    return actions;
+    return Lasting<std::vector<std::function<void(const DeviceLock&)>>>();
 }
 
 }  // namespace
@@ -29,6 +25,9 @@ void OnReset(std::function<void(const DeviceLock&)> reset) {
 void ResetDevice(const DeviceLock& lock) {
     for (const auto& reset : ResetActions()) reset(lock);
 }
+
+static_assert(std::is_trivially_destructible_v<DeviceState<int>>,
+              "device state must outlive every caller, also at process exit");
 
 }  // namespace sim
 

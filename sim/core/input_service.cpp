@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "device.h"
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
 #include "simdevice/input_hooks.h"
@@ -50,19 +51,12 @@ struct ServiceTable {
     std::mutex mutex;
     std::map<uint64_t, std::shared_ptr<Service>> services;  // guarded by mutex
     std::atomic<uint64_t> delivered{0};
-
-    // Joins every thread still running when the core library unloads.
-    ~ServiceTable() {
-        std::map<uint64_t, std::shared_ptr<Service>> left;
-        {
-            std::lock_guard<std::mutex> guard(mutex);
-            left.swap(services);
-        }
-        for (auto& entry : left) entry.second->Stop();
-    }
 };
 
-ServiceTable g_Services;
+// Never destroyed, like the device state (device.h): MLInputDestroy may come
+// from the plug-in's teardown at process exit, and a service thread still
+// waiting then never outlives the table it reports to.
+ServiceTable& g_Services = Lasting<ServiceTable>();
 
 void Deliver(const ControllerCallbacks& callbacks, void* user, const ControllerEvent& event) {
     switch (event.kind) {

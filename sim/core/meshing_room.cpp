@@ -126,10 +126,11 @@ std::shared_ptr<const Room> BuildRoom(float width, float depth, float height,
     return room;
 }
 
+// Built on first use and never destroyed, like all device state (device.h).
 std::shared_ptr<const Room> DefaultRoom() {
-    static const std::shared_ptr<const Room> room =
+    static const std::shared_ptr<const Room>& room = *new std::shared_ptr<const Room>(
         BuildRoom(kDefaultSide, kDefaultSide, kDefaultHeight,
-                  {std::begin(kDefaultFurniture), std::end(kDefaultFurniture)});
+                  {std::begin(kDefaultFurniture), std::end(kDefaultFurniture)}));
     return room;
 }
 

@@ -1,6 +1,7 @@
 #include "input/controller_data_source.h"
 
 #include "core/boundary.h"
+#include "platform/process_termination.h"
 
 namespace veyra::input {
 
@@ -62,6 +63,7 @@ const ControllerCallbacks kControllerCallbacks{
 ControllerDataSource::ControllerDataSource() : m_InputApi(platform::AcquireInputApi()) {}
 
 ControllerDataSource::~ControllerDataSource() {
+    if (platform::ProcessIsTerminating()) return;
     DestroyTracker();
     m_ControllerApi.reset();
     if (m_InputApi && m_Input != kInvalidPlatformHandle) m_InputApi->MLInputDestroy(m_Input);

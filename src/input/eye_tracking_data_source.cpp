@@ -1,6 +1,7 @@
 #include "input/eye_tracking_data_source.h"
 
 #include "perception/pose_query.h"
+#include "platform/process_termination.h"
 
 namespace veyra::input {
 
@@ -11,7 +12,8 @@ EyeTrackingDataSource::EyeTrackingDataSource()
 }
 
 EyeTrackingDataSource::~EyeTrackingDataSource() {
-    if (m_EyeTrackingApi && m_Tracker != kInvalidPlatformHandle) {
+    if (m_EyeTrackingApi && m_Tracker != kInvalidPlatformHandle &&
+        !platform::ProcessIsTerminating()) {
         m_EyeTrackingApi->MLEyeTrackingDestroy(m_Tracker);
     }
     m_Tracker = kInvalidPlatformHandle;

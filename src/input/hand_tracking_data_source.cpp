@@ -1,5 +1,7 @@
 #include "input/hand_tracking_data_source.h"
 
+#include "platform/process_termination.h"
+
 namespace veyra::input {
 
 // The perception stack first, so perception outlives the tracker.
@@ -9,7 +11,8 @@ HandTrackingDataSource::HandTrackingDataSource()
 }
 
 HandTrackingDataSource::~HandTrackingDataSource() {
-    if (m_HandTrackingApi && m_Tracker != kInvalidPlatformHandle) {
+    if (m_HandTrackingApi && m_Tracker != kInvalidPlatformHandle &&
+        !platform::ProcessIsTerminating()) {
         m_HandTrackingApi->MLHandTrackingDestroy(m_Tracker);
     }
     m_Tracker = kInvalidPlatformHandle;

@@ -3,6 +3,7 @@
 #include "core/host.h"
 #include "perception/perception_stack.h"
 #include "perception/pose_query.h"
+#include "platform/process_termination.h"
 
 namespace veyra::perception {
 
@@ -12,7 +13,8 @@ HeadTrackingDataSource::HeadTrackingDataSource() {
 }
 
 HeadTrackingDataSource::~HeadTrackingDataSource() {
-    if (m_HeadTrackingApi && m_HeadTracker != kInvalidPlatformHandle) {
+    if (m_HeadTrackingApi && m_HeadTracker != kInvalidPlatformHandle &&
+        !platform::ProcessIsTerminating()) {
         m_HeadTrackingApi->MLHeadTrackingDestroy(m_HeadTracker);
     }
     m_HeadTracker = kInvalidPlatformHandle;

@@ -2,6 +2,8 @@
 
 #include <condition_variable>
 
+#include "platform/process_termination.h"
+
 namespace veyra::perception {
 
 namespace {
@@ -36,11 +38,12 @@ PerceptionStack::PerceptionStack() {
 }
 
 PerceptionStack::~PerceptionStack() {
-    if (m_Snapshot != nullptr) {
+    const bool callPlatform = !platform::ProcessIsTerminating();
+    if (m_Snapshot != nullptr && callPlatform) {
         m_PerceptionApi->MLPerceptionReleaseSnapshot(m_Snapshot);
-        m_Snapshot = nullptr;
     }
-    if (m_PerceptionApi) m_PerceptionApi->MLPerceptionShutdown();
+    m_Snapshot = nullptr;
+    if (m_PerceptionApi && callPlatform) m_PerceptionApi->MLPerceptionShutdown();
     m_SnapshotApi.reset();
     m_PerceptionApi.reset();
     StackLifetimes& lifetimes = Lifetimes();

@@ -1,7 +1,9 @@
-// Win32: the real loader and wgl.
+// Win32: the real loader, wgl and the library's detach handler.
 #include "platform/os.h"
 
 #include <windows.h>
+
+#include "platform/process_termination.h"
 
 namespace veyra::platform::os {
 
@@ -36,3 +38,14 @@ void* GLLibrarySymbol(const char* name) {
 }
 
 }  // namespace veyra::platform::os
+
+// Called by the C++ runtime's library entry before it destroys the
+// process-wide objects. A process detach with a non-null reserved argument
+// comes from process termination; FreeLibrary passes null.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved);  // the loader's entry
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+    if (reason == DLL_PROCESS_DETACH && reserved != nullptr) {
+        veyra::platform::NoteProcessTerminating();
+    }
+    return TRUE;
+}

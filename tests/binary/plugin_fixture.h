@@ -1,6 +1,8 @@
 // The built plug-in loaded through the host simulator, over a freshly reset
 // simulated device. The plug-in stays loaded for the whole run; each test
-// hands it a registry of its own through ZylkoPluginLoad.
+// hands it a registry of its own through ZylkoPluginLoad. Every host a test
+// made must end without contract violations; a test that expects some takes
+// them with TakeContractViolations and checks them itself.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,9 +17,12 @@
 class PluginTest : public ::testing::Test {
 protected:
     void SetUp() override { sim_reset(); }
+    // After the fixture's own TearDown, so that its clean-up is checked too.
+    ~PluginTest() override { ExpectNoContractViolations(); }
 
     // A new host offering `config`, with the plug-in loaded into it.
     veyrahost::HostSimulator& Load(veyrahost::HostConfig config = {}) {
+        ExpectNoContractViolations();
         m_Host.reset();  // one host at a time: the old one detaches first
         m_Host = std::make_unique<veyrahost::HostSimulator>(config);
         std::string error;
@@ -40,6 +45,15 @@ protected:
         static_assert(veyrahost::kAlikeAcrossBoundary<Signature, Declared>,
                       "the export is declared otherwise");
         return Export<Signature*>(name);
+    }
+
+    void ExpectNoContractViolations() {
+        if (!m_Host) return;
+        EXPECT_EQ(m_Host->ContractViolationCount(), 0u);
+        for (const veyrahost::ContractViolation& violation : m_Host->ContractViolations()) {
+            ADD_FAILURE() << veyrahost::DescribeViolation(violation);
+        }
+        m_Host->TakeContractViolations();  // each reported once
     }
 
     std::unique_ptr<veyrahost::HostSimulator> m_Host;

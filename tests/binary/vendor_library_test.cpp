@@ -1,14 +1,10 @@
 // The simulated vendor libraries as files: each exports every function of
-// its API tables (the variant folder's perception library all but
-// MLHandTrackingGetDataEx), and their calls reach the one simulated device.
+// its API tables, and their calls reach the one simulated device.
 #include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 #include "simdevice/control.h"
 #include "simdevice/vendor/functions.h"
-#include "veyrahost/library.h"
+#include "vendor_folder_check.h"
 
 namespace {
 
@@ -18,59 +14,9 @@ using simdevice::vendor::kPlatformPrivilegeDenied;
 using simdevice::vendor::PlatformHandle;
 using simdevice::vendor::PlatformResult;
 
-struct VendorFunction {
-    const char* library;
-    const char* name;
-};
-
-std::vector<VendorFunction> AllVendorFunctions() {
-    std::vector<VendorFunction> functions;
-#define LIST_FUNCTION(name, result, params) functions.push_back({library, #name});
-#define LIST_FAMILY(family, familyLibrary, LIST) \
-    {                                            \
-        const char* library = familyLibrary;     \
-        LIST(LIST_FUNCTION)                      \
-    }
-    SIMDEVICE_VENDOR_FAMILIES(LIST_FAMILY)
-#undef LIST_FAMILY
-#undef LIST_FUNCTION
-    return functions;
+TEST(VendorFolderTest, RunFolderExportsEveryTableFunction) {
+    ExpectEveryTableFunctionExported(VEYRA_RUN_DIR, nullptr);
 }
-
-veyrahost::LoadedLibrary OpenVendorLibrary(const std::string& runDirectory, const char* library) {
-    const std::string path =
-        runDirectory + "/Assets/Plugins/Lumin/Editor/x64/" + library + veyrahost::kLibrarySuffix;
-    veyrahost::LoadedLibrary loaded;
-    std::string error;
-    EXPECT_TRUE(loaded.Open(path, &error)) << error;
-    return loaded;
-}
-
-struct FolderCase {
-    const char* name;
-    const char* runDirectory;
-    const char* lacking;  // the one function left out, or null
-};
-
-class VendorFolderTest : public ::testing::TestWithParam<FolderCase> {};
-
-TEST_P(VendorFolderTest, ExportsEveryTableFunction) {
-    const FolderCase& folder = GetParam();
-    for (const VendorFunction& function : AllVendorFunctions()) {
-        SCOPED_TRACE(std::string(function.library) + " " + function.name);
-        const veyrahost::LoadedLibrary library =
-            OpenVendorLibrary(folder.runDirectory, function.library);
-        const bool lacking =
-            folder.lacking != nullptr && std::string(function.name) == folder.lacking;
-        EXPECT_EQ(library.Find(function.name) == nullptr, lacking);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Folders, VendorFolderTest,
-                         ::testing::Values(FolderCase{"Run", VEYRA_RUN_DIR, nullptr},
-                                           FolderCase{"MissingSymbol", VEYRA_VARIANT_RUN_DIR,
-                                                      "MLHandTrackingGetDataEx"}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 using HeadTrackingCreate = PlatformResult (*)(PlatformHandle*);
 

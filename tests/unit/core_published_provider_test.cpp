@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -77,9 +78,15 @@ TEST(PublishedProvider, HeldProviderOutlivesRetire) {
 }
 
 // Destroying the publisher (library unload) does not tear the provider down.
+// Like the library's publishers, this one sits in storage that outlives it, so
+// the reference it leaves stays reachable and a leak checker does not report it.
 TEST(PublishedProvider, UnloadLeavesAPublishedProviderAlone) {
     auto provider = std::make_shared<TestProvider>(3);
-    { Published(TestRecord{nullptr, Answer}).Publish(provider); }
+    static auto* const unloaded = new std::vector<std::unique_ptr<unsigned char[]>>();
+    unloaded->push_back(std::make_unique<unsigned char[]>(sizeof(Published)));
+    auto* published = new (unloaded->back().get()) Published(TestRecord{nullptr, Answer});
+    published->Publish(provider);
+    published->~Published();
     EXPECT_EQ(provider.use_count(), 2);  // the publisher's reference was left, not dropped
     EXPECT_EQ(g_Live[3].load(), 1);
 }

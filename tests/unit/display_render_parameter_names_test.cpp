@@ -61,13 +61,16 @@ TEST(RenderParameterNames, NearMissesAreNotKnown) {
 // A near miss of a known name is a name of its own in the map: set, found,
 // and independent of the known one.
 TEST(RenderParameterNames, NearMissesLiveInTheMapBesideTheKnownName) {
+    // The map is process-wide: each run takes a near miss no earlier run set.
+    static char lastLetter = 'D';
+    const std::string nearMiss = std::string("FocusDistanc") + ++lastLetter;
     float known = 0.0f;
     ASSERT_TRUE(Veyra_RenderingTryGetParameter("FocusDistance", &known));
     float value = -1.0f;
-    EXPECT_FALSE(Veyra_RenderingTryGetParameter("FocusDistancE", &value));
+    EXPECT_FALSE(Veyra_RenderingTryGetParameter(nearMiss.c_str(), &value));
     EXPECT_EQ(value, -1.0f);
-    Veyra_RenderingSetParameter("FocusDistancE", 42.0f);
-    EXPECT_TRUE(Veyra_RenderingTryGetParameter("FocusDistancE", &value));
+    Veyra_RenderingSetParameter(nearMiss.c_str(), 42.0f);
+    EXPECT_TRUE(Veyra_RenderingTryGetParameter(nearMiss.c_str(), &value));
     EXPECT_EQ(value, 42.0f);
     float after = 0.0f;
     EXPECT_TRUE(Veyra_RenderingTryGetParameter("FocusDistance", &after));

@@ -9,6 +9,7 @@
 #include "input/input_exports.h"
 #include "simdevice/control.h"
 #include "simdevice/input_control.h"
+#include "support/fresh_process.h"
 
 using namespace veyra::input;
 
@@ -174,38 +175,40 @@ TEST_F(InputControllerSourceTest, StateQueries) {
 }
 
 // The first tracker switch of the process applies the default configuration
-// first; no other test calls this export.
+// first; the test runs in a fresh process so that its switch is the first.
 TEST_F(InputControllerSourceTest, ControllerExports) {
-    ControllerConfiguration configuration{{0, 7, 0}};
-    Veyra_InputGetDefaultControllerConfiguration(&configuration);
-    EXPECT_EQ((Bytes3{configuration.flags[0], configuration.flags[1], configuration.flags[2]}),
-              (Bytes3{1, 1, 1}));
-    Veyra_InputGetDefaultControllerConfiguration(nullptr);
+    RunInFreshProcess([] {
+        ControllerConfiguration configuration{{0, 7, 0}};
+        Veyra_InputGetDefaultControllerConfiguration(&configuration);
+        EXPECT_EQ((Bytes3{configuration.flags[0], configuration.flags[1], configuration.flags[2]}),
+                  (Bytes3{1, 1, 1}));
+        Veyra_InputGetDefaultControllerConfiguration(nullptr);
 
-    EXPECT_EQ(Veyra_InputGetControllerTrackerActive(), 0);
-    ControllerSourceRef source = AcquireControllerDataSource();
-    Veyra_InputSetControllerTrackerActive(0);
-    EXPECT_EQ(sim_call_count("MLControllerCreateEx"), 1u);
-    EXPECT_EQ(sim_call_count("MLControllerDestroy"), 1u);
-    EXPECT_EQ(LastConfiguration(), (Bytes3{1, 1, 1}));
-    EXPECT_EQ(Veyra_InputGetControllerTrackerActive(), 0);
+        EXPECT_EQ(Veyra_InputGetControllerTrackerActive(), 0);
+        ControllerSourceRef source = AcquireControllerDataSource();
+        Veyra_InputSetControllerTrackerActive(0);
+        EXPECT_EQ(sim_call_count("MLControllerCreateEx"), 1u);
+        EXPECT_EQ(sim_call_count("MLControllerDestroy"), 1u);
+        EXPECT_EQ(LastConfiguration(), (Bytes3{1, 1, 1}));
+        EXPECT_EQ(Veyra_InputGetControllerTrackerActive(), 0);
 
-    Veyra_InputSetControllerTrackerActive(1);
-    EXPECT_EQ(Veyra_InputGetControllerTrackerActive(), 1);
-    Veyra_InputSetControllerTrackerActive(0);
-    EXPECT_EQ(sim_call_count("MLControllerCreateEx"), 2u);  // default applied once only
+        Veyra_InputSetControllerTrackerActive(1);
+        EXPECT_EQ(Veyra_InputGetControllerTrackerActive(), 1);
+        Veyra_InputSetControllerTrackerActive(0);
+        EXPECT_EQ(sim_call_count("MLControllerCreateEx"), 2u);  // default applied once only
 
-    // A configuration on an inactive tracker leaves it active.
-    const ControllerConfiguration mixed{{0, 1, 1}};
-    Veyra_InputSetControllerConfiguration(&mixed);
-    EXPECT_EQ(Veyra_InputGetControllerTrackerActive(), 1);
-    EXPECT_EQ(LastConfiguration(), (Bytes3{0, 1, 1}));
-    Veyra_InputSetControllerConfiguration(nullptr);
+        // A configuration on an inactive tracker leaves it active.
+        const ControllerConfiguration mixed{{0, 1, 1}};
+        Veyra_InputSetControllerConfiguration(&mixed);
+        EXPECT_EQ(Veyra_InputGetControllerTrackerActive(), 1);
+        EXPECT_EQ(LastConfiguration(), (Bytes3{0, 1, 1}));
+        Veyra_InputSetControllerConfiguration(nullptr);
 
-    source.reset();
-    Veyra_InputSetControllerTrackerActive(1);  // no source: nothing
-    EXPECT_EQ(Veyra_InputGetControllerTrackerActive(), 0);
-    EXPECT_EQ(sim_call_count("MLControllerCreateEx"), 3u);
+        source.reset();
+        Veyra_InputSetControllerTrackerActive(1);  // no source: nothing
+        EXPECT_EQ(Veyra_InputGetControllerTrackerActive(), 0);
+        EXPECT_EQ(sim_call_count("MLControllerCreateEx"), 3u);
+    });
 }
 
 TEST_F(InputControllerSourceTest, FeedbackExports) {

@@ -7,6 +7,7 @@
 
 #include "input/controller_data_source.h"
 #include "input/input_exports.h"
+#include "support/fresh_process.h"
 #include "support/input_fixture.h"
 
 using namespace veyra::input;
@@ -111,23 +112,26 @@ TEST_F(InputDeviceCommandsTest, CommandEyeHolderIsApartFromTheExports) {
 }
 
 // The first tracker command of the process applies the default
-// configuration; no other test sends it.
+// configuration; the test runs in a fresh process so that its command is the
+// first.
 TEST_F(InputDeviceCommandsTest, TrackerCommandsReportFailureEvenWhenTheySwitch) {
-    uint8_t byte = 1;
-    EXPECT_EQ(Command(kSC, 0, &byte, 1), 1);  // no source: only the default recorded
-    EXPECT_EQ(sim_call_count("MLControllerCreateEx"), 0u);
-    EXPECT_EQ(CurrentControllerConfiguration().flags[1], 1);
+    RunInFreshProcess([&] {
+        uint8_t byte = 1;
+        EXPECT_EQ(Command(kSC, 0, &byte, 1), 1);  // no source: only the default recorded
+        EXPECT_EQ(sim_call_count("MLControllerCreateEx"), 0u);
+        EXPECT_EQ(CurrentControllerConfiguration().flags[1], 1);
 
-    ControllerSourceRef source = AcquireControllerDataSource();
-    EXPECT_EQ(Command(kSC, 0, &byte, 1), 1);
-    EXPECT_TRUE(IsTrackerActive(source));
-    EXPECT_EQ(sim_call_count("MLControllerCreateEx"), 1u);  // default not applied again
-    byte = 0;
-    EXPECT_EQ(Command(kQC, 0, &byte, 1), 0);
-    EXPECT_EQ(byte, 1);
-    byte = 0;
-    EXPECT_EQ(Command(kSC, 0, &byte, 1), 1);
-    EXPECT_FALSE(IsTrackerActive(source));
+        ControllerSourceRef source = AcquireControllerDataSource();
+        EXPECT_EQ(Command(kSC, 0, &byte, 1), 1);
+        EXPECT_TRUE(IsTrackerActive(source));
+        EXPECT_EQ(sim_call_count("MLControllerCreateEx"), 1u);  // default not applied again
+        byte = 0;
+        EXPECT_EQ(Command(kQC, 0, &byte, 1), 0);
+        EXPECT_EQ(byte, 1);
+        byte = 0;
+        EXPECT_EQ(Command(kSC, 0, &byte, 1), 1);
+        EXPECT_FALSE(IsTrackerActive(source));
+    });
 }
 
 }  // namespace

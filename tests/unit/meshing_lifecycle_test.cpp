@@ -1,13 +1,12 @@
 // The lifecycle callbacks and the exports through the process-wide provider,
-// over the simulated device, without any vendor library, and with a table
-// that lacks a function.
+// over the simulated device, and with a table that lacks a function.
 #include <gtest/gtest.h>
 
 #include "meshing/meshing_exports.h"
 #include "meshing/meshing_lifecycle.h"
 #include "meshing/meshing_provider.h"
-#include "meshing_fake_vendor.h"
 #include "simdevice/control.h"
+#include "support/meshing_fake_vendor.h"
 #include "support/scoped_directory.h"
 
 using namespace veyra::meshing;
@@ -94,16 +93,6 @@ TEST(MeshingLifecycle, InitializeOnceStartShutdownThenInert) {
     EXPECT_EQ(meshing::Start(7, host), 1);
     meshing::Shutdown(7, host);  // nothing left to shut down
     ExpectExportsInert();
-}
-
-TEST(MeshingLifecycle, WithoutLibraryInitializeSucceedsAndStartFails) {
-    ScopedDirectory directory(EmptyRunDirectory());
-    HostMeshing* host = MakeFakeMeshingHost();
-    ASSERT_EQ(meshing::Initialize(1, host), 0);
-    EXPECT_EQ(meshing::Start(1, host), 1);
-    EXPECT_EQ(meshing::Start(1, host), 1);
-    meshing::Shutdown(1, host);
-    EXPECT_EQ(meshing::CurrentProvider(), nullptr);
 }
 
 TEST(MeshingLifecycle, NullHostIsRefused) {

@@ -1,5 +1,5 @@
 // A meshing provider over the scripted vendor and host of
-// meshing_fake_vendor.h, with the handlers' calls recorded.
+// support/meshing_fake_vendor.h, with the handlers' calls recorded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "meshing/meshing_provider.h"
-#include "meshing_fake_vendor.h"
+#include "support/meshing_fake_vendor.h"
 
 inline MeshId Id(uint64_t n) { return {0, n}; }
 

@@ -7,17 +7,11 @@
 #include "perception/eye_pose_store.h"
 #include "perception/pose_math.h"
 #include "perception/pose_query.h"
+#include "support/poses.h"
 
 using namespace veyra::perception;
 
 namespace {
-
-void ExpectPoseNear(const Pose& actual, const Pose& expected, float tolerance = 1e-5f) {
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(actual.position[i], expected.position[i], tolerance) << "p" << i;
-    for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(actual.rotation[i], expected.rotation[i], tolerance) << "q" << i;
-}
 
 // Rotation by `angle` radians about the y axis.
 Quatf AboutY(float angle) { return {0.0f, std::sin(angle / 2), 0.0f, std::cos(angle / 2)}; }
@@ -26,14 +20,7 @@ Quatf AboutY(float angle) { return {0.0f, std::sin(angle / 2), 0.0f, std::cos(an
 
 TEST(PerceptionPoseMath, ToHostPoseNegatesZAndW) {
     const PlatformTransform t{{0.1f, 0.2f, 0.3f, 0.9f}, {1.0f, 2.0f, 3.0f}};
-    const Pose pose = ToHostPose(t);
-    EXPECT_EQ(pose.position[0], 1.0f);
-    EXPECT_EQ(pose.position[1], 2.0f);
-    EXPECT_EQ(pose.position[2], -3.0f);
-    EXPECT_EQ(pose.rotation[0], 0.1f);
-    EXPECT_EQ(pose.rotation[1], 0.2f);
-    EXPECT_EQ(pose.rotation[2], -0.3f);
-    EXPECT_EQ(pose.rotation[3], -0.9f);
+    ExpectPoseNear(ToHostPose(t), kMarkerHostPose, 0.0f);
 }
 
 TEST(PerceptionPoseMath, ToHostPoseTurnsZeroIntoNegativeZero) {

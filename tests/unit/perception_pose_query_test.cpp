@@ -11,25 +11,20 @@
 #include "perception/pose_query.h"
 #include "simdevice/control.h"
 #include "simdevice/perception_control.h"
+#include "support/poses.h"
 #include "support/trace_capture.h"
 
 using namespace veyra::perception;
 
 namespace {
 
-constexpr Pose kUntouched{{7, 7, 7}, {7, 7, 7, 7}};
 const FrameUid kMarker{0x1234, 0x5678};
-
-bool Untouched(const Pose& pose) {
-    return pose.position[0] == 7 && pose.position[2] == 7 && pose.rotation[3] == 7;
-}
 
 class PerceptionPoseQueryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         sim_reset();
-        const float transform[7] = {0.1f, 0.2f, 0.3f, 0.9f, 1.0f, 2.0f, 3.0f};
-        sim_set_frame_transform(kMarker.first, kMarker.second, transform);
+        sim_set_frame_transform(kMarker.first, kMarker.second, kMarkerTransform);
         m_Stack = AcquirePerceptionStack();
         ASSERT_TRUE(m_Stack);
     }
@@ -44,15 +39,9 @@ protected:
 
 TEST_F(PerceptionPoseQueryTest, ConvertsTheSnapshotTransform) {
     ASSERT_TRUE(TryAcquireSnapshot(m_Stack, 1));
-    Pose pose = kUntouched;
+    Pose pose = kUntouchedPose;
     ASSERT_EQ(Veyra_TryGetPose(&kMarker, &pose), 1);
-    EXPECT_EQ(pose.position[0], 1.0f);
-    EXPECT_EQ(pose.position[1], 2.0f);
-    EXPECT_EQ(pose.position[2], -3.0f);
-    EXPECT_EQ(pose.rotation[0], 0.1f);
-    EXPECT_EQ(pose.rotation[1], 0.2f);
-    EXPECT_EQ(pose.rotation[2], -0.3f);
-    EXPECT_EQ(pose.rotation[3], -0.9f);
+    ExpectPoseNear(pose, kMarkerHostPose, 0.0f);
     EXPECT_TRUE(m_Trace.Lines().empty());
 }
 
@@ -60,7 +49,7 @@ TEST_F(PerceptionPoseQueryTest, SnapshotKeepsTheStateOfItsMoment) {
     ASSERT_TRUE(TryAcquireSnapshot(m_Stack, 1));
     const float moved[7] = {0, 0, 0, 1, 9, 9, 9};
     sim_set_frame_transform(kMarker.first, kMarker.second, moved);
-    Pose pose = kUntouched;
+    Pose pose = kUntouchedPose;
     ASSERT_TRUE(TryGetPose(m_Stack, nullptr, &kMarker, &pose));
     EXPECT_EQ(pose.position[0], 1.0f);  // still the snapshot's
     ASSERT_TRUE(TryAcquireSnapshot(m_Stack, 2));
@@ -69,14 +58,14 @@ TEST_F(PerceptionPoseQueryTest, SnapshotKeepsTheStateOfItsMoment) {
 }
 
 TEST_F(PerceptionPoseQueryTest, SilentFailures) {
-    Pose pose = kUntouched;
+    Pose pose = kUntouchedPose;
     // No snapshot taken yet.
     EXPECT_EQ(Veyra_TryGetPose(&kMarker, &pose), 0);
     ASSERT_TRUE(TryAcquireSnapshot(m_Stack, 1));
     EXPECT_EQ(Veyra_TryGetPose(nullptr, &pose), 0);
     EXPECT_EQ(Veyra_TryGetPose(&kMarker, nullptr), 0);
     EXPECT_FALSE(TryGetPose(nullptr, "tag", &kMarker, &pose));
-    EXPECT_TRUE(Untouched(pose));
+    ExpectPoseUntouched(pose);
     EXPECT_TRUE(m_Trace.Lines().empty());
     EXPECT_EQ(sim_call_count("MLSnapshotGetTransform"), 0u);
 }
@@ -110,9 +99,9 @@ TEST_F(PerceptionPoseQueryTest, LogsEachVendorResultWithItsFormat) {
         SCOPED_TRACE(c.text);
         m_Trace.Clear();
         if (c.result != 0) sim_set_result("MLSnapshotGetTransform", c.result);
-        Pose pose = kUntouched;
+        Pose pose = kUntouchedPose;
         EXPECT_EQ(Veyra_TryGetTaggedPose(&unknown, c.tag, &pose), 0);
-        EXPECT_TRUE(Untouched(pose));
+        ExpectPoseUntouched(pose);
         const auto lines = m_Trace.Lines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].level, 0);

@@ -5,33 +5,15 @@
 #include "platform/format.h"
 #include "platform/library_loader.h"
 #include "platform/platform_types.h"
-#include "support/scoped_directory.h"
+#include "support/platform_checks.h"
 #include "support/trace_capture.h"
 
 using namespace veyra::platform;
 
 namespace {
 
-void ExpectDirectoryRestored(const std::filesystem::path& run, bool vendorFolderPresent) {
-    ScopedDirectory directory(run);
-    TraceCapture trace;
-    const auto before = std::filesystem::current_path();
-    os::ModuleHandle found = LoadPlatformLibrary("ml_remote");
-    EXPECT_EQ(std::filesystem::current_path(), before);
-    os::ModuleHandle missing = LoadPlatformLibrary("no_such_library");
-    EXPECT_EQ(std::filesystem::current_path(), before);
-
-    EXPECT_EQ(found != nullptr, vendorFolderPresent);
-    EXPECT_EQ(missing, nullptr);
-    EXPECT_EQ(trace.Lines().back().text, "[ML] Unable to load no_such_library\n");
-}
-
 TEST(LoadPlatformLibrary, RestoresTheCurrentDirectoryAfterEachAttempt) {
-    ExpectDirectoryRestored(VEYRA_RUN_DIR, true);
-}
-
-TEST(LoadPlatformLibraryWithoutLibrary, RestoresTheCurrentDirectoryWithoutTheFolder) {
-    ExpectDirectoryRestored(EmptyRunDirectory(), false);
+    ExpectLoadsRestoreTheDirectory(true);
 }
 
 TEST(ResolveSymbol, NullModuleKeepsTheEntry) {

@@ -20,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+#include "misbehaving_faults.h"
 #include "veyrahost/display_driver.h"
 
 namespace fs = std::filesystem;
@@ -501,6 +502,31 @@ TEST(XrHostScenarioFolder, EveryCheckedInScenarioIsRunAbove) {
     EXPECT_EQ(files, (std::vector<std::string>{
                          "controllers.json", "default.json", "fault-storm.json", "hands.json",
                          "image-tracking.json", "no-device.json", "room-walk.json", "soak.json"}));
+}
+
+// ---- Contract problems ------------------------------------------------------
+
+// The misbehaving test plug-in, made to write a rotation of length 2 in the
+// third input update: xrhost names the problem in its summary and in
+// session.json, and the session is not clean.
+TEST(XrHostContract, ProblemsAreCountedPrintedAndFailTheSession) {
+    const TempFolder out("contract");
+    const std::string plugin =
+        (fs::path(XRHOST_PATH).parent_path() / "MisbehavingPlugin.so").string();
+    const ProcessResult run = RunCommand(
+        "MISBEHAVING_PLUGIN_FAULT=" + std::to_string(misbehaving::kRotationNotUnit) + " " +
+        Quote(XRHOST_PATH) + " --plugin " + Quote(plugin) + " --only input --frames 6 --out " +
+        Quote(out.Path()) + " --no-progress --quiet");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("contract problems: 1\n"), std::string::npos) << run.output;
+    const json session = ReadJson(out.File("session.json"));
+    EXPECT_EQ(session["summary"]["contractProblems"], 1);
+    EXPECT_FALSE(session["summary"]["clean"]);
+    ASSERT_EQ(session["contractProblems"].size(), 1u);
+    const std::string problem = session["contractProblems"][0];
+    EXPECT_NE(run.output.find(problem), std::string::npos) << run.output;
+    // The input section updates once per session frame, from frame 1.
+    EXPECT_EQ(problem.rfind("frame 3: pose: SetRotation: ", 0), 0u) << problem;
 }
 
 // ---- Eye layers ----------------------------------------------------------------

@@ -46,6 +46,11 @@ struct InputDevice {
     uint32_t id = 0;
     bool connected = false;
     bool described = false;
+    // State reports of this device in progress: a disconnection arriving
+    // from another thread meanwhile takes effect for the device's values
+    // once they return, as the engine applies connection changes between
+    // its own calls.
+    uint32_t reporting = 0;
     std::string manufacturer;
     std::string name;
     uint32_t characteristics = 0;
@@ -90,6 +95,7 @@ public:
     int32_t UpdateFrame(uint32_t type);
     // Describes connected devices not yet described.
     void DescribeNewDevices();
+    // Asks for the state of device `id`, connected or not.
     int32_t Report(uint32_t id, uint32_t type);
     int32_t Command(uint32_t code, uint32_t id, void* buffer, uint32_t size);
 
@@ -99,6 +105,8 @@ public:
     InputValue Value(uint32_t id, const std::string& feature) const;
 
 private:
+    int32_t Report(uint32_t id, uint32_t type, bool onlyConnected);
+
     const HostSimulator& m_Host;
     uint64_t m_Handle;
     const LifecycleProvider* m_Lifecycle = nullptr;

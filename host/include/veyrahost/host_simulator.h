@@ -1,6 +1,7 @@
 // The engine's side of the plug-in boundary: an interface registry with the
-// five interfaces the plug-in asks for, and a record of what the plug-in does
-// through them (trace lines, provider registrations, entry calls).
+// five interfaces the plug-in asks for, a record of what the plug-in does
+// through them (trace lines, provider registrations, entry calls), and the
+// contract checks of everything it hands the host (veyrahost/contract.h).
 //
 // One host at a time: the entries the plug-in holds carry no context, so
 // they reach the host constructed last; once it is gone they do nothing.
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "veyrahost/boundary/interfaces.h"
+#include "veyrahost/contract.h"
 #include "veyrahost/library.h"
 
 namespace veyrahost {
@@ -89,7 +91,23 @@ public:
     std::vector<ProviderRegistration> ProviderRegistrations() const;
     // How often the plug-in called the named host entry ("CreateTexture").
     uint64_t EntryCalls(const std::string& entry) const;
+    // Trace lines, registrations and entry counts; contract violations stay.
     void ClearRecords();
+
+    // The frame the session is in, stamped on each violation; the session
+    // loop sets it at the start of every frame (0 until then).
+    void SetFrame(uint64_t frame);
+    uint64_t Frame() const;
+
+    // The violations found so far, in order: the first kKeptViolations with
+    // their details; the counts go on beyond them.
+    static constexpr size_t kKeptViolations = 1000;
+    std::vector<ContractViolation> ContractViolations() const;
+    uint64_t ContractViolationCount() const;
+    uint64_t ContractViolationCount(ContractCheck check) const;
+    // Hands the violations over and forgets them, counts included: for a
+    // test that expects some.
+    std::vector<ContractViolation> TakeContractViolations();
 
     struct State;
 

@@ -1,4 +1,4 @@
-#include "meshing_fake_vendor.h"
+#include "support/meshing_fake_vendor.h"
 
 #include <algorithm>
 

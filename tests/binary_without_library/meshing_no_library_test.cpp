@@ -1,15 +1,13 @@
-// The meshing provider of the loaded plug-in run from a folder without the
-// vendor folder: Initialize succeeds over the fallback table, Start fails,
-// and passes still report. Runs in a process of its own (the name says so).
+// The meshing provider of the loaded plug-in without any vendor library:
+// Initialize succeeds over the fallback table, Start fails, and passes still
+// report.
 #include "meshing/meshing_exports.h"
 #include "meshing_fixture.h"
-#include "unit/support/scoped_directory.h"
 
 namespace {
 
 TEST_F(MeshingTest, NoLibraryInitializeSucceedsStartFailsAndPassesReportNothing) {
     Load();
-    const ScopedDirectory emptyRun(EmptyRunDirectory());
     for (const auto& registration : m_Host->LifecycleRegistrations()) {
         if (registration.id == "MagicLeap-Mesh") m_Lifecycle = registration.provider;
     }

@@ -39,7 +39,8 @@ public:
 };
 
 // While alive, the `nth` heap allocation made by the calling thread from now
-// on (1: the next one) throws std::bad_alloc, as when memory runs out.
+// on (1: the next one) fails as when memory runs out: it throws
+// std::bad_alloc, or gives null through a nothrow form.
 class AllocationFailure {
 public:
     explicit AllocationFailure(size_t nth);

@@ -1,11 +1,9 @@
-// The perception exports of the loaded plug-in run from a folder without
-// the vendor folder. Runs in a process of its own (the suite name says so).
+// The perception exports of the loaded plug-in without any vendor library.
 #include <cstdint>
 
 #include "perception/perception_exports.h"
 #include "plugin_fixture.h"
 #include "simdevice/vendor/conventions.h"
-#include "unit/support/scoped_directory.h"
 #include "veyrahost/boundary/pose.h"
 
 namespace {
@@ -15,7 +13,6 @@ using veyrahost::Pose;
 
 TEST_F(PluginTest, PerceptionNoLibraryExportsAnswerZeroAndHoldersStillWork) {
     Load();
-    const ScopedDirectory emptyRun(EmptyRunDirectory());
 
     void* holder = PLUGIN_EXPORT(Veyra_RetainPerceptionStack)();
     EXPECT_NE(holder, nullptr);

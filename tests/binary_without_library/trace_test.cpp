@@ -1,12 +1,9 @@
 // Messages reach the host's trace exactly when the registry offers one: a
-// library missing from the vendor folder is the message here. Runs in a
-// process of its own (the suite name says so), where no vendor library is
-// loaded yet.
+// library missing from the vendor folder is the message here.
 #include <string>
 
 #include "perception/perception_exports.h"
 #include "plugin_fixture.h"
-#include "unit/support/scoped_directory.h"
 
 namespace {
 
@@ -20,13 +17,11 @@ class TraceWithoutLibraryTest : public PluginTest,
                                 public ::testing::WithParamInterface<TraceCase> {};
 
 TEST_P(TraceWithoutLibraryTest, MissingLibraryIsTracedOnlyThroughOfferedTrace) {
-    const std::string remoteFile = std::string("ml_remote") + veyrahost::kLibrarySuffix;
-    if (veyrahost::IsResidentByName(remoteFile)) {
-        GTEST_SKIP() << remoteFile << " is loaded already; the loader would reuse it";
-    }
+    // This environment's process has loaded no vendor library, or the
+    // loader would hand the loaded one back whatever the folder.
+    ASSERT_FALSE(veyrahost::IsResidentByName(std::string("ml_remote") + veyrahost::kLibrarySuffix));
     Load();  // a host with a trace first: a stale trace pointer would show below
     veyrahost::HostSimulator& host = Load(GetParam().config);
-    const ScopedDirectory emptyRun(EmptyRunDirectory());
 
     EXPECT_EQ(PLUGIN_EXPORT(Veyra_RemoteInitialize)(), 0);
 

@@ -1,5 +1,5 @@
-// Perception, head tracking, legacy and remote entry points from a folder
-// without any vendor library: every table falls back, nothing crashes.
+// Perception, head tracking, legacy and remote entry points without any
+// vendor library: every table falls back, nothing crashes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,13 +8,11 @@
 #include "perception/perception_exports.h"
 #include "perception/perception_stack.h"
 #include "platform/platform_types.h"
-#include "support/scoped_directory.h"
 #include "support/trace_capture.h"
 
 using namespace veyra::perception;
 
 TEST(PerceptionNoLibrary, StackAndSourceAreEmptyAndExportsAnswerZero) {
-    ScopedDirectory directory(EmptyRunDirectory());
     TraceCapture trace;
 
     EXPECT_FALSE(AcquirePerceptionStack());
