@@ -138,12 +138,14 @@ TEST_F(DisplayGraphicsClient, CamerasAreFoundByIdAndPassTexturesByMode) {
     EXPECT_EQ(graphics::EyeProjection(m_Frame, 0).matrix[14],
               m_Frame.m_Info.cameras[1].projection[14]);
 
-    // An unregistered colour handle is remembered with id 0.
+    // An unregistered colour handle has id 0 and is not remembered.
     uint32_t id = 99;
     m_Frame.m_PassMode = kPassModeSignalOnly;
+    const size_t registered = m_Client.m_Textures.m_BufferTextures.size();
     graphics::PassTextureId(m_Frame, 0, &id);
     EXPECT_EQ(id, 0u);
-    EXPECT_EQ(m_Client.m_Textures.m_BufferTextures.count(m_Frame.m_Info.colorTexture), 1u);
+    EXPECT_EQ(m_Client.m_Textures.m_BufferTextures.count(m_Frame.m_Info.colorTexture), 0u);
+    EXPECT_EQ(m_Client.m_Textures.m_BufferTextures.size(), registered);
     m_Client.m_Textures.m_EyeTextureIds[1] = 42;
     m_Frame.m_PassMode = kPassModeBlit;
     graphics::PassTextureId(m_Frame, 1, &id);
