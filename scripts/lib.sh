@@ -9,6 +9,9 @@ VEYRA_JOBS=${VEYRA_JOBS:-$(nproc)}
 VEYRA_LINUX_PACKAGES=(cmake ninja-build g++ make binutils pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpng-dev
   libegl-dev libgl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libgbm1)
+# Packages for the fuzz targets: clang with libFuzzer and the sanitizer
+# runtimes, and llvm-symbolizer for readable reports.
+VEYRA_FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
 # Packages for xrhost's report check (a headless browser) and for running
 # Windows programs that open windows (a virtual X server).
 VEYRA_DISPLAY_PACKAGES=(chromium xvfb xauth)

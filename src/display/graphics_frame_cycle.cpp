@@ -125,9 +125,8 @@ void PassTextureId(GraphicsFrame& frame, uint32_t pass, uint32_t* id) {
     if (frame.m_Owner == nullptr || id == nullptr) return;
     RenderTextureSet& textures = frame.m_Owner->m_Textures;
     if (frame.m_PassMode == kPassModeSignalOnly) {
-        // A colour handle the client never registered has no host texture:
-        // id 0, and nothing is remembered for it, so that a device handing
-        // out new handles cannot grow the map frame after frame.
+        // An unknown handle gives id 0 and is not remembered: the map holds
+        // only textures the host made, which ReleaseRenderTextures gives back.
         const auto found = textures.m_BufferTextures.find(frame.m_Info.colorTexture);
         *id = found != textures.m_BufferTextures.end() ? found->second : 0;
     } else if (frame.m_PassMode == kPassModeBlit && pass < 2) {

@@ -17,8 +17,13 @@ bool TryCreateTexture(HostDisplay* display, uint64_t handle, const HostTextureDe
     return display->CreateTexture != nullptr && display->CreateTexture(handle, &desc, id) == 0;
 }
 
+void DestroyTexture(HostDisplay* display, uint64_t handle, uint32_t id) {
+    if (display->DestroyTexture != nullptr) display->DestroyTexture(handle, id);
+}
+
 // One layered texture per vendor buffer, the single-pass targets; a vendor
-// handle met again maps to the newer texture.
+// handle met again maps to the newer texture, and the older one is given
+// back rather than lost.
 bool TryCreateBufferTextures(HostDisplay* display, RenderTextureSet& set,
                              const RenderTargetsInfo& info) {
     for (const RenderTargetBuffer& buffer : info.buffers) {
@@ -31,16 +36,21 @@ bool TryCreateBufferTextures(HostDisplay* display, RenderTextureSet& set,
         desc.flags = 0x14;
         uint32_t id = 0;
         if (!TryCreateTexture(display, set.m_SubsystemHandle, desc, &id)) return false;
-        set.m_BufferTextures[buffer.color.texture] = id;
+        const auto [entry, added] = set.m_BufferTextures.try_emplace(buffer.color.texture, id);
+        if (!added) {
+            DestroyTexture(display, set.m_SubsystemHandle, entry->second);
+            entry->second = id;
+        }
     }
     return true;
 }
 
 // One texture per eye, the two-pass targets, of buffer 0's size; the host
-// interface is looked up again for them.
-bool TryCreateEyeTextures(RenderTextureSet& set, const RenderTargetsInfo& info) {
+// interface is looked up again for them. The number made before one failed
+// (2: both).
+uint32_t CreateEyeTextures(RenderTextureSet& set, const RenderTargetsInfo& info) {
     HostDisplay* display = FindHostDisplay();
-    if (display == nullptr) return false;
+    if (display == nullptr) return 0;
     for (uint32_t eye = 0; eye < 2; ++eye) {
         HostTextureDesc desc{};
         desc.depthFormat = 3;
@@ -48,10 +58,28 @@ bool TryCreateEyeTextures(RenderTextureSet& set, const RenderTargetsInfo& info) 
         desc.height = info.buffers[0].color.height;
         desc.flags = 4;
         if (!TryCreateTexture(display, set.m_SubsystemHandle, desc, &set.m_EyeTextureIds[eye])) {
-            return false;
+            return eye;
         }
     }
-    return true;
+    return 2;
+}
+
+// A setup that fails part-way gives back the host textures it made: the set
+// does not become ready, and ReleaseRenderTextures gives back only the
+// textures of a ready set. The frames of the client, which stays, then
+// render into no texture (id 0) rather than into one given back.
+bool DiscardTextures(HostDisplay* display, RenderTextureSet& set, uint32_t eyeTextures) {
+    for (uint32_t eye = 0; eye < eyeTextures; ++eye) {
+        DestroyTexture(display, set.m_SubsystemHandle, set.m_EyeTextureIds[eye]);
+    }
+    set.m_EyeTextureIds[0] = 0;
+    set.m_EyeTextureIds[1] = 0;
+    for (const auto& [vendorHandle, id] : set.m_BufferTextures) {
+        DestroyTexture(display, set.m_SubsystemHandle, id);
+    }
+    set.m_BufferTextures.clear();
+    set.m_Ready = false;
+    return false;
 }
 
 }  // namespace
@@ -69,12 +97,15 @@ bool SetupRenderTextures(GraphicsClient& client, const RenderTargetsInfo* info) 
     if (set.m_SubsystemHandle == 0 || info == nullptr) return false;
     // The host's display interface as the registry has it now.
     HostDisplay* display = FindHostDisplay();
-    if (display == nullptr || !TryCreateBufferTextures(display, set, *info)) {
+    if (display == nullptr) {
         set.m_Ready = false;
         return false;
     }
-    set.m_Ready = TryCreateEyeTextures(set, *info);
-    return set.m_Ready;
+    if (!TryCreateBufferTextures(display, set, *info)) return DiscardTextures(display, set, 0);
+    const uint32_t eyeTextures = CreateEyeTextures(set, *info);
+    if (eyeTextures < 2) return DiscardTextures(display, set, eyeTextures);
+    set.m_Ready = true;
+    return true;
 }
 
 void ReleaseRenderTextures(RenderTextureSet& set) {

@@ -17,6 +17,10 @@ struct FeatureDesc {
     const char* usage;
 };
 
+// A Boolean feature's value from one of the vendor's byte booleans: the host
+// takes 0 or 1, the vendor's bytes may hold any non-zero value for true.
+inline uint8_t BooleanValue(uint8_t vendorByte) { return vendorByte != 0 ? 1 : 0; }
+
 enum HeadsetFeature : uint32_t {
     kHeadTrackingState,
     kHeadIsTracked,

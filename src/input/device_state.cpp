@@ -44,15 +44,15 @@ const ControllerStream* ChooseStream(const ControllerTrackingState& tracking) {
 void ReportControllerButtons(HostInput& host, void* state, const ControllerInputState& input,
                              uint32_t menu) {
     const uint32_t* index = g_FeatureIndices.controller;
-    host.SetBoolean(state, index[kControllerTouch1Pressed], input.touch1Active);
+    host.SetBoolean(state, index[kControllerTouch1Pressed], BooleanValue(input.touch1Active));
     host.SetAxis2D(state, index[kControllerTouch1Position], Vec2{input.touch1[0], input.touch1[1]});
     host.SetAxis1D(state, index[kControllerTouch1Force], input.touch1[2]);
-    host.SetBoolean(state, index[kControllerTouch2Pressed], input.touch2Active);
+    host.SetBoolean(state, index[kControllerTouch2Pressed], BooleanValue(input.touch2Active));
     host.SetAxis2D(state, index[kControllerTouch2Position], Vec2{input.touch2[0], input.touch2[1]});
     host.SetAxis1D(state, index[kControllerTouch2Force], input.touch2[2]);
     host.SetBoolean(state, index[kControllerTriggerButton], input.trigger > 0.0f ? 1 : 0);
     host.SetAxis1D(state, index[kControllerTrigger], input.trigger);
-    host.SetBoolean(state, index[kControllerBumperButton], input.bumper);
+    host.SetBoolean(state, index[kControllerBumperButton], BooleanValue(input.bumper));
     host.SetAxis1D(state, index[kControllerBumper], input.bumper != 0 ? 1.0f : 0.0f);
     host.SetBoolean(state, index[kControllerMenu], menu == 2 ? 1 : 0);
 }
@@ -109,7 +109,7 @@ int32_t InputProvider::ReportControllerState(uint32_t id, const ControllerTracki
     host.SetDiscrete(state, index[kControllerTrackingState], trackingState);
 
     // The rest of the input service's report, and the pose.
-    host.SetBoolean(state, index[kControllerIsTracked], input.connected);
+    host.SetBoolean(state, index[kControllerIsTracked], BooleanValue(input.connected));
     host.SetDiscrete(state, index[kControllerType], input.type);
     host.SetDiscrete(state, index[kControllerDof], input.dof);
     host.SetAxis3D(state, index[kControllerDevicePosition], pose.position);

@@ -49,7 +49,7 @@ void ReportKeyPoseData(HostInput& host, void* state, const HandState& data, bool
                    sizeof(data.keyPoseConfidenceFiltered));
     host.SetCustom(state, index[kHandKeyPointsMask], data.keyPointsMask,
                    sizeof(data.keyPointsMask));
-    host.SetBoolean(state, index[kHandIsHoldingControl], data.isHoldingControl);
+    host.SetBoolean(state, index[kHandIsHoldingControl], BooleanValue(data.isHoldingControl));
     host.SetDiscrete(state, index[kHandTrackingState], 3);
     host.SetBoolean(state, index[kHandIsTracked], tracked ? 1 : 0);
 }

@@ -138,7 +138,8 @@ TEST_F(DisplayGraphicsClient, CamerasAreFoundByIdAndPassTexturesByMode) {
     EXPECT_EQ(graphics::EyeProjection(m_Frame, 0).matrix[14],
               m_Frame.m_Info.cameras[1].projection[14]);
 
-    // An unregistered colour handle has id 0 and is not remembered.
+    // An unregistered colour handle gives id 0 and is not remembered, so that
+    // the release never destroys a texture 0 the host did not make.
     uint32_t id = 99;
     m_Frame.m_PassMode = kPassModeSignalOnly;
     const size_t registered = m_Client.m_Textures.m_BufferTextures.size();
@@ -217,6 +218,35 @@ TEST_F(DisplayGraphicsClient, TexturesNeedAHostLinkAndReleaseOnlyWhenReady) {
     EXPECT_EQ(m_Host.destroyed, expected);
     EXPECT_FALSE(m_Client.m_Textures.m_Ready);
     EXPECT_TRUE(m_Client.m_Textures.m_BufferTextures.empty());
+}
+
+// No host texture is lost: a setup refused at any of its five creations gives
+// back the ones it made, and buffers that share a colour texture give back
+// the host texture the later one replaces.
+TEST_F(DisplayGraphicsClient, TexturesAreGivenBackWhateverTheSetupMeets) {
+    m_Client.m_HostLink = std::make_unique<HostLink>(HostLink{7, m_Host.Display()});
+    RenderTargetsInfo info{};
+    for (uint32_t b = 0; b < 3; ++b) info.buffers[b].color = {32, 16, 0x300 + b, {}};
+    for (uint32_t refused = 1; refused <= 5; ++refused) {
+        SCOPED_TRACE(refused);
+        uint32_t creations = 0;
+        m_Host.onCreateTexture = [&] { m_Host.createStatus = ++creations == refused ? 1 : 0; };
+        EXPECT_FALSE(graphics::SetupRenderTextures(m_Client, &info));
+        EXPECT_TRUE(m_Host.textures.empty());
+        EXPECT_TRUE(m_Client.m_Textures.m_BufferTextures.empty());
+        EXPECT_EQ(m_Client.m_Textures.m_EyeTextureIds[0], 0u);
+        EXPECT_EQ(m_Client.m_Textures.m_EyeTextureIds[1], 0u);
+        EXPECT_FALSE(m_Client.m_Textures.m_Ready);
+    }
+    m_Host.onCreateTexture = nullptr;
+    m_Host.createStatus = 0;
+
+    for (uint32_t b = 0; b < 3; ++b) info.buffers[b].color.texture = 0x300;
+    ASSERT_TRUE(graphics::SetupRenderTextures(m_Client, &info));
+    EXPECT_EQ(m_Host.textures.size(), 3u);  // both eyes and the last buffer's
+    EXPECT_EQ(m_Host.textures.count(m_Client.m_Textures.m_BufferTextures.at(0x300)), 1u);
+    graphics::ReleaseRenderTextures(m_Client.m_Textures);
+    EXPECT_TRUE(m_Host.textures.empty());
 }
 
 // A new client starts with an empty texture set, also over one whose setup

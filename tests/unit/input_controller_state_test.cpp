@@ -158,6 +158,22 @@ TEST_F(InputControllerStateTest, ButtonsAndAxesOnRegularUpdatesOnly) {
     }
 }
 
+// The vendor's byte booleans may hold any non-zero value for true; the host's
+// Boolean features take 0 or 1.
+TEST_F(InputControllerStateTest, VendorByteBooleansReachTheHostAsOne) {
+    SimControllerInput input{};
+    sim_controller_get_input(0, &input);
+    input.touch1Active = 0x60;
+    input.touch2Active = 2;
+    input.bumper = 0xFF;
+    sim_controller_set_input(0, &input);
+    Update(0);
+    for (const char* feature : {"TouchPad1Pressed", "TouchPad2Pressed", "BumperButton"}) {
+        EXPECT_EQ(V(feature).As<uint8_t>(), 1) << feature;
+    }
+    EXPECT_EQ(V("Bumper").As<float>(), 1.0f);
+}
+
 TEST_F(InputControllerStateTest, MenuReleaseReadsPressedForOneUpdate) {
     sim_controller_button(0, 4, 1);  // a press alone does nothing
     sim_input_wait_idle();
