@@ -39,7 +39,7 @@ void Trace(int32_t level, const char* format, ...) {
     }
     std::function<void(const TraceLine&)> listener;
     RecordEntry("Trace", EntryThread::Any, [&](HostSimulator::State& host) {
-        host.traceLines.push_back(line);
+        if (host.keepTraceLines) host.traceLines.push_back(line);
         listener = host.traceListener;
     });
     if (listener) listener(line);
