@@ -35,6 +35,7 @@ check_folder tests/contract ''
 check_folder host/xrhost '_exports\.h$'
 check_folder tests/binary '_exports\.h$'
 check_folder tests/xrhost '_exports\.h$'
+check_folder tests/reliability ''
 
 if [ "$problems" -ne 0 ]; then
     echo "$problems include(s) of the plug-in's sources across a boundary"

@@ -122,9 +122,11 @@ bool HostSimulator::LoadPlugin(const std::string& path, std::string* error,
 
 void* HostSimulator::FindExport(const char* name) const { return m_Plugin.Find(name); }
 
-void HostSimulator::SetTraceListener(std::function<void(const TraceLine&)> listener) {
+void HostSimulator::SetTraceListener(std::function<void(const TraceLine&)> listener,
+                                     bool keepLines) {
     std::lock_guard<std::mutex> guard(detail::HostMutex());
     m_State->traceListener = std::move(listener);
+    m_State->keepTraceLines = keepLines;
 }
 
 std::vector<TraceLine> HostSimulator::TraceLines() const {

@@ -25,6 +25,7 @@ struct HostSimulator::State {
     std::vector<ProviderRegistration> providerRegistrations;
     std::map<std::string, uint64_t, std::less<>> entryCalls;
     std::function<void(const TraceLine&)> traceListener;
+    bool keepTraceLines = true;
     uint32_t lastTextureId = 0;
     // CreateTexture's textures by id (display_textures.cpp).
     struct Texture {

@@ -33,7 +33,7 @@ void TraceFormatted(int32_t level, const char* format, va_list args) {
     if (format != nullptr) line.text = FormatArguments(format, args);
     std::function<void(const TraceLine&)> listener;
     RecordEntry("Trace", EntryThread::Any, [&](HostSimulator::State& host) {
-        host.traceLines.push_back(line);
+        if (host.keepTraceLines) host.traceLines.push_back(line);
         listener = host.traceListener;
     });
     if (listener) listener(line);

@@ -5,6 +5,7 @@
 
 #include "session.h"
 #include "simdevice/control.h"
+#include "simdevice/fault_control.h"
 #include "simdevice/graphics_control.h"
 #include "simdevice/input_control.h"
 #include "simdevice/meshing_control.h"
@@ -138,10 +139,11 @@ void DeviceScript::Start() {
 }
 
 void DeviceScript::Frame(uint32_t frame) {
-    Faults(frame);
-    const bool queued = Controllers(frame);
-    Hands(frame);
-    Eyes(frame);
+    const uint32_t script = m_Session.Scene().ScriptFrame(frame);
+    Faults(script);
+    const bool queued = Controllers(script);
+    Hands(script);
+    Eyes(script);
     // Controller events go to the plug-in on the device's own thread; the
     // frame runs once they are all delivered, so that every run is the same.
     if (queued) sim_input_wait_idle();
@@ -150,13 +152,24 @@ void DeviceScript::Frame(uint32_t frame) {
 void DeviceScript::Finish() {
     for (const FunctionFault& fault : m_Session.Scene().faults) {
         sim_clear_result(fault.function.c_str());
+        sim_clear_handle_fault(fault.function.c_str());
     }
 }
 
 void DeviceScript::Faults(uint32_t frame) {
     for (const FunctionFault& fault : m_Session.Scene().faults) {
-        if (frame == fault.frames.first) sim_set_result(fault.function.c_str(), fault.result);
-        if (frame == fault.frames.last + 1) sim_clear_result(fault.function.c_str());
+        const char* function = fault.function.c_str();
+        if (frame == fault.frames.first) {
+            if (fault.handleFault != 0) {
+                sim_set_handle_fault(function, fault.handleFault);
+            } else {
+                sim_set_result(function, fault.result);
+            }
+        }
+        if (frame == fault.frames.last + 1) {
+            sim_clear_result(function);
+            sim_clear_handle_fault(function);
+        }
     }
 }
 

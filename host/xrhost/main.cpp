@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "device_watch.h"
 #include "options.h"
 #include "output_folder.h"
 #include "report_html.h"
@@ -160,7 +161,7 @@ void PrintFailures(const SessionContext& session) {
 void PrintSummary(const SessionContext& session, const OutputFolder& output,
                   const TraceRecording* recording, int exitCode) {
     const size_t unexpected = session.UnexpectedFailures();
-    const size_t failures = session.Failures().size();
+    const size_t failures = session.FailureCount();
     PrintHeading("summary", "");
     std::printf("  frames: %u run, %.2f s simulated in %.2f s (%.0f frames/s)\n", session.Frames(),
                 session.FrameSeconds(session.Frames()), session.WallSeconds(),
@@ -294,6 +295,8 @@ int main(int argc, char** argv) {
     }
 
     SessionContext session(host, scenario, options, location, output);
+    DeviceWatch watch(session);
+    session.AddObserver(&watch);
     if (!options.quiet) PrintHeader(scenario, session.Frames(), location, host);
     if (recording) session.AddObserver(&recorder);
     ProgressLine progress(session.Frames(), options.progress);
@@ -307,13 +310,23 @@ int main(int argc, char** argv) {
         PrintLedger(session);
         PrintFailures(session);
     }
+    watch.Print();
 
     const std::string jsonPath = output.FileName("session.json");
     const std::string reportPath = output.FileName("report.html");
     std::vector<std::string> files = output.Written();
     files.push_back(jsonPath);
     files.push_back(reportPath);
-    const nlohmann::json document = SessionJson(session, files);
+    nlohmann::json document = SessionJson(session, files);
+    document["resources"] = watch.DescribeResources();
+    document["deviceFunctions"] = watch.DescribeFunctions();
+    nlohmann::json providers = nlohmann::json::array();
+    for (const auto& registration : host.LifecycleRegistrations()) {
+        providers.push_back({{"plugin", registration.plugin},
+                             {"id", registration.id},
+                             {"via", veyrahost::InterfaceName(registration.via)}});
+    }
+    document["run"]["providers"] = providers;
     if (!output.WriteFile("session.json",
                           document.dump(1, ' ', false, nlohmann::json::error_handler_t::replace),
                           &error)) {

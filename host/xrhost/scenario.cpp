@@ -12,6 +12,7 @@
 #include "embedded_files.h"
 #include "json_schema.h"
 #include "run_location.h"
+#include "simdevice/fault_control.h"
 #include "vendor_report.h"
 
 using nlohmann::json;
@@ -266,6 +267,18 @@ void ReadMeshing(Reader& r, const json& m, MeshingScript* out) {
         out->infoPolls = m["pendingPolls"].value("info", 0u);
         out->meshPolls = m["pendingPolls"].value("mesh", 0u);
     }
+    if (m.contains("boundsChanges")) {
+        const json& list = m["boundsChanges"];
+        for (size_t i = 0; i < list.size(); ++i) {
+            const std::string path = "/meshing/boundsChanges/" + std::to_string(i);
+            BoundsChange change{r.Frame(list[i]["frame"], path + "/frame"),
+                                ToVec3(list[i]["centre"]), ToVec3(list[i]["extents"])};
+            if (!out->boundsChanges.empty() && change.frame <= out->boundsChanges.back().frame) {
+                r.Fail(path + "/frame", "frames in increasing order", list[i]["frame"]);
+            }
+            out->boundsChanges.push_back(change);
+        }
+    }
     out->batchSize = m.value("batchSize", out->batchSize);
     out->density = m.value("density", out->density);
     out->every = m.value("every", out->every);
@@ -364,6 +377,21 @@ void ReadFaults(Reader& r, const json& faults, Scenario* scenario) {
             r.Fail(path + "/function", "a platform function the plug-in calls (MLInputCreate, ...)",
                    fault["function"]);
         }
+        if (fault.contains("result") == fault.contains("handle")) {
+            r.Fail(path, "either a \"result\" or a \"handle\", not both", fault);
+            continue;
+        }
+        entry.frames = r.Window(fault["frames"], path + "/frames");
+        if (fault.contains("handle")) {
+            entry.handleFault = fault["handle"] == "noHandle" ? SIM_HANDLE_FAULT_NO_HANDLE
+                                                              : SIM_HANDLE_FAULT_NEVER_ISSUED;
+            if (!HandsOutHandle(entry.function)) {
+                r.Fail(path + "/function", "a platform function that hands out a handle",
+                       fault["function"]);
+            }
+            scenario->faults.push_back(entry);
+            continue;
+        }
         const json& result = fault["result"];
         if (result.is_string()) {
             for (uint32_t code = 0; code < std::size(kResultNames); ++code) {
@@ -372,7 +400,6 @@ void ReadFaults(Reader& r, const json& faults, Scenario* scenario) {
         } else {
             entry.result = result.get<uint32_t>();
         }
-        entry.frames = r.Window(fault["frames"], path + "/frames");
         scenario->faults.push_back(entry);
     }
 }
@@ -383,7 +410,10 @@ bool ReadScenario(const json& document, Scenario* scenario, Problem* problem) {
     scenario->description = document.value("description", "");
     scenario->frames = session["frames"].get<uint32_t>();
     scenario->frameRate = session.value("frameRate", 60u);
-    Reader r(scenario->frames);
+    scenario->repeatEvery = session.value("repeatEvery", 0u);
+    if (session.contains("keepSeries")) scenario->keepSeries = session["keepSeries"].get<bool>();
+    // With repetition every timeline lies within one period.
+    Reader r(scenario->repeatEvery != 0 ? scenario->repeatEvery : scenario->frames);
     if (session.contains("capture")) {
         const json& list = session["capture"];
         for (size_t i = 0; i < list.size(); ++i) {
@@ -429,6 +459,12 @@ std::string Located(const std::string& source, const std::string& path, const st
 }
 
 }  // namespace
+
+const char* HandleFaultName(uint32_t fault) {
+    return fault == SIM_HANDLE_FAULT_NO_HANDLE      ? "noHandle"
+           : fault == SIM_HANDLE_FAULT_NEVER_ISSUED ? "neverIssued"
+                                                    : "none";
+}
 
 std::string ResultCodeName(uint32_t code) {
     return code < std::size(kResultNames) ? kResultNames[code] : "code " + std::to_string(code);

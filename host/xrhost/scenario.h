@@ -100,6 +100,12 @@ struct RoomBox {
     Vec3 min{}, max{};
 };
 
+// New bounds the host asks to be meshed from a frame on.
+struct BoundsChange {
+    uint32_t frame = 0;
+    Vec3 centre{}, extents{};
+};
+
 struct MeshingScript {
     std::optional<Vec3> roomSize;  // width, height, depth
     std::vector<RoomBox> furniture;
@@ -111,6 +117,7 @@ struct MeshingScript {
     uint32_t batchSize = 8;
     float density = 1.0f;
     uint32_t every = 1;
+    std::vector<BoundsChange> boundsChanges;
 };
 
 enum ImageStatus : uint32_t {
@@ -151,6 +158,9 @@ struct DisplayScript {
 struct FunctionFault {
     std::string function;
     uint32_t result = 0;
+    // A SimHandleFault: the function answers Ok with a handle that names
+    // nothing (0: the fault is the result code).
+    uint32_t handleFault = 0;
     FrameWindow frames;
 };
 
@@ -160,6 +170,11 @@ struct Scenario {
     std::string source;  // the file it came from, or "built-in default"
     uint32_t frames = 0;
     uint32_t frameRate = 60;
+    // The scripted timelines repeat every this many frames (0: they do not).
+    uint32_t repeatEvery = 0;
+    // Whether every frame's record and event is kept; unset: the session's
+    // length decides (kMaxSeriesFrames).
+    std::optional<bool> keepSeries;
     std::vector<uint32_t> capture;
     std::optional<std::vector<HeadKeyframe>> head;
     std::vector<ControllerScript> controllers;
@@ -170,6 +185,13 @@ struct Scenario {
     DisplayScript display;
     std::vector<FunctionFault> faults;
     std::vector<std::string> leftOut;  // device libraries left out of the vendor folder
+
+    // The frame of the timelines that `frame` plays: itself, or with
+    // repetition its place in the period (1 to repeatEvery; 0 stays the set-up).
+    uint32_t ScriptFrame(uint32_t frame) const {
+        if (repeatEvery == 0 || frame == 0) return frame;
+        return (frame - 1) % repeatEvery + 1;
+    }
 };
 
 // Reads and checks a scenario; false with one message that names the file,
@@ -185,6 +207,9 @@ const char* DefaultScenarioText();
 
 // The schema scenarios are checked against, as built in.
 const char* ScenarioSchemaText();
+
+// The names of the handle faults ("noHandle", "neverIssued") by SimHandleFault.
+const char* HandleFaultName(uint32_t fault);
 
 // Result names by code ("Pending" for 1); "code N" past the named ones.
 std::string ResultCodeName(uint32_t code);

@@ -78,16 +78,19 @@ public:
     void Frame(SessionContext& session, uint32_t frame, FrameRecord& record) override {
         if (!m_Driver) return;
         const PluginExports& e = session.Exports();
+        const uint32_t script = session.Scene().ScriptFrame(frame);
         for (const ParameterChange& change : session.Scene().display.parameters) {
-            if (change.frame != frame || !e.RenderingSetParameter) continue;
+            if (change.frame != script || !e.RenderingSetParameter) continue;
             session.Meter().Measure(m_SetParameterSlot, [&] {
                 e.RenderingSetParameter(change.name.c_str(), change.value);
             });
-            m_Parameters.push_back({frame, change.name, change.value, false, 0.0f});
+            if (session.KeepsMore(m_Parameters.size())) {
+                m_Parameters.push_back({frame, change.name, change.value, false, 0.0f});
+            }
         }
         const PassKey* mode = nullptr;
         for (const PassKey& key : session.Scene().display.passes) {
-            if (key.frame <= frame) mode = &key;
+            if (key.frame <= script) mode = &key;
         }
         const bool singlePass = mode == nullptr || mode->singlePass;
         const veyrahost::DisplayFrameReport report = m_Driver->RunFrame(singlePass);

@@ -202,7 +202,9 @@ private:
                          std::string(what) + " without an array or with a wrong stride");
             return 0;
         }
-        for (uint32_t i = 0; i < count; ++i) m_Events.push_back(decode(events[i]));
+        for (uint32_t i = 0; i < count; ++i) {
+            if (session.KeepsMore(m_Events.size())) m_Events.push_back(decode(events[i]));
+        }
         return count;
     }
 

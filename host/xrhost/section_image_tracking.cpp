@@ -89,7 +89,9 @@ public:
             return;
         }
         const auto& images = session.Scene().images;
-        m_States.assign(images.size(), std::vector<uint8_t>(size_t{session.Frames()} + 2, 0));
+        // A state per frame and image, in sessions that keep their series.
+        const size_t kept = session.KeepsSeries() ? size_t{session.Frames()} + 2 : 0;
+        m_States.assign(images.size(), std::vector<uint8_t>(kept, 0));
         m_Provider = e.ImageTracking_Construct();
         m_Database = e.ImageDatabase_Construct();
         m_TrackerCreated = e.ImageTracking_TryCreateNativeTracker(m_Provider) != 0;
@@ -128,7 +130,7 @@ public:
         record.imagesRemoved = static_cast<uint16_t>(removedCount);
         for (uint32_t i = 0; i < addedCount && added; ++i) Note(frame, added[i]);
         for (uint32_t i = 0; i < updatedCount && updated; ++i) Note(frame, updated[i]);
-        if (addedCount != 0 || removedCount != 0) {
+        if ((addedCount != 0 || removedCount != 0) && session.KeepsMore(m_Changes.size())) {
             m_Changes.push_back({frame, addedCount, updatedCount, removedCount});
         }
         session.Meter().Measure(m_ReleaseSlot, [&] { e.ImageTracking_ReleaseChanges(changes); });
@@ -159,7 +161,9 @@ public:
             std::printf("  %-12s %.2f x %.2f m%s:", images[i].name.c_str(), images[i].width,
                         images[i].height, m_Added[i] ? "" : " (not added)");
             uint8_t previous = 0xFF;
-            for (uint32_t frame = 1; frame <= session.Frames(); ++frame) {
+            // A session without series kept no states.
+            for (uint32_t frame = 1; frame < m_States[i].size() && frame <= session.Frames();
+                 ++frame) {
                 const uint8_t state = m_States[i][frame];
                 if (state == previous) continue;
                 std::printf(" %s from frame %u;", StateWords(state), frame);
@@ -176,7 +180,8 @@ public:
         const auto& scripts = session.Scene().images;
         for (size_t i = 0; i < m_States.size(); ++i) {
             nlohmann::json states = nlohmann::json::array();
-            for (uint32_t frame = 0; frame <= session.Frames(); ++frame) {
+            for (uint32_t frame = 0; frame < m_States[i].size() && frame <= session.Frames();
+                 ++frame) {
                 states.push_back(m_States[i][frame]);
             }
             images.push_back({{"name", scripts[i].name},
@@ -208,7 +213,7 @@ private:
             }
             uint32_t previous = 0xFFFFFFFFu;
             for (uint32_t frame = 0; frame <= session.Frames() + 1; ++frame) {
-                const uint32_t status = DeviceStatus(image, frame);
+                const uint32_t status = DeviceStatus(image, session.Scene().ScriptFrame(frame));
                 if (status == previous) continue;
                 sim_image_target_set_status(target, session.FrameNanoseconds(frame), status);
                 previous = status;

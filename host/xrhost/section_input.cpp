@@ -145,14 +145,15 @@ public:
         const uint32_t changed = connected ^ m_LastConnected;
         for (uint32_t id = 0; id < kDeviceCount; ++id) {
             const bool now = (connected >> id) & 1u;
+            const bool keep = session.KeepsMore(m_Views.size());
             if ((changed >> id) & 1u) {
-                m_Timeline.push_back({frame, id, now});
+                if (session.KeepsMore(m_Timeline.size())) m_Timeline.push_back({frame, id, now});
                 if (now) m_ViewNext |= 1u << id;
-            } else if ((m_ViewNext >> id) & 1u) {
+            } else if (((m_ViewNext >> id) & 1u) && keep) {
                 m_Views.push_back(
                     {frame, id, "first frame after connecting", StateWords(m_Client, id)});
                 m_ViewNext &= ~(1u << id);
-            } else if (now && id <= 1 && m_Client.Value(id, "Menu").As<uint8_t>() != 0) {
+            } else if (keep && now && id <= 1 && m_Client.Value(id, "Menu").As<uint8_t>() != 0) {
                 m_Views.push_back({frame, id, "menu pulse", StateWords(m_Client, id)});
             }
         }

@@ -85,6 +85,13 @@ public:
 
     void Frame(SessionContext& session, uint32_t frame, FrameRecord& record) override {
         if (!m_Client || !m_Client->Found()) return;
+        const uint32_t script = session.Scene().ScriptFrame(frame);
+        for (const BoundsChange& change : session.Scene().meshing.boundsChanges) {
+            if (change.frame != script || !session.Exports().MeshingSetBounds) continue;
+            const float centre[3] = {change.centre[0], change.centre[1], -change.centre[2]};
+            const float rotation[4] = {0, 0, 0, 1};
+            session.Exports().MeshingSetBounds(centre, rotation, change.extents.data());
+        }
         const uint32_t every = session.Scene().meshing.every;
         if (frame % every == 0) Pass(session, frame);
         record.meshBlocks = static_cast<uint32_t>(m_Received.size());

@@ -7,6 +7,7 @@
 
 #include "device_script.h"
 #include "sections.h"
+#include "session_limits.h"
 #include "simdevice/control.h"
 #include "trace_exports.h"
 #include "trace_host_stream.h"
@@ -38,15 +39,18 @@ SessionContext::SessionContext(veyrahost::HostSimulator& host, const Scenario& s
         const std::lock_guard<std::mutex> guard(g_PendingTrace.mutex);
         g_PendingTrace.lines = host.TraceLines();
     }
-    host.SetTraceListener([echo](const veyrahost::TraceLine& line) {
-        if (echo) {
-            const bool endsLine = !line.text.empty() && line.text.back() == '\n';
-            std::printf("  trace %d: %s%s", line.level, line.text.c_str(), endsLine ? "" : "\n");
-            std::fflush(stdout);
-        }
-        const std::lock_guard<std::mutex> guard(g_PendingTrace.mutex);
-        g_PendingTrace.lines.push_back(line);
-    });
+    host.SetTraceListener(
+        [echo](const veyrahost::TraceLine& line) {
+            if (echo) {
+                const bool endsLine = !line.text.empty() && line.text.back() == '\n';
+                std::printf("  trace %d: %s%s", line.level, line.text.c_str(),
+                            endsLine ? "" : "\n");
+                std::fflush(stdout);
+            }
+            const std::lock_guard<std::mutex> guard(g_PendingTrace.mutex);
+            g_PendingTrace.lines.push_back(line);
+        },
+        KeepsSeries());
     m_Sections = MakeSections(*this);
 }
 
@@ -68,18 +72,25 @@ bool SessionContext::Selected(const std::string& subsystem) const {
 
 bool SessionContext::FaultActive(uint32_t frame) const {
     if (!m_Scenario.leftOut.empty()) return true;
+    frame = m_Scenario.ScriptFrame(frame);
     return std::any_of(
         m_Scenario.faults.begin(), m_Scenario.faults.end(),
         [frame](const FunctionFault& fault) { return fault.frames.Contains(frame); });
 }
 
-void SessionContext::Fail(const std::string& subsystem, const std::string& what) {
-    m_Failures.push_back({m_Frame, subsystem, what, FaultActive(m_Frame)});
+bool SessionContext::KeepsSeries() const {
+    return m_Scenario.keepSeries.value_or(m_Frames <= kMaxSeriesFrames);
 }
 
-size_t SessionContext::UnexpectedFailures() const {
-    return static_cast<size_t>(std::count_if(m_Failures.begin(), m_Failures.end(),
-                                             [](const Failure& f) { return !f.expected; }));
+bool SessionContext::KeepsMore(size_t kept) const {
+    return KeepsSeries() || kept < kKeptInLongSessions;
+}
+
+void SessionContext::Fail(const std::string& subsystem, const std::string& what) {
+    const bool expected = FaultActive(m_Frame);
+    ++m_FailureCount;
+    if (!expected) ++m_UnexpectedFailures;
+    if (KeepsMore(m_Failures.size())) m_Failures.push_back({m_Frame, subsystem, what, expected});
 }
 
 void SessionContext::NoteTraceLines(FrameRecord* record) {
@@ -94,7 +105,7 @@ void SessionContext::NoteTraceLines(FrameRecord* record) {
         ++record->logLines[level];
         std::string text = line.text;
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-        if (line.level == 0 || line.level == 2) {
+        if ((line.level == 0 || line.level == 2) && KeepsMore(m_NotableLines.size())) {
             m_NotableLines.push_back({m_Frame, line.level, text});
         }
         if (line.level == 0) Fail("log", "error line: " + text);
@@ -104,9 +115,10 @@ void SessionContext::NoteTraceLines(FrameRecord* record) {
 void SessionContext::Run(const std::function<void(uint32_t frame)>& progress) {
     const auto started = std::chrono::steady_clock::now();
     m_Ledger.Calibrate();
-    m_Ledger.Open(m_Frames);
+    // A long session's ledger has two rows: the set-up and everything after.
+    m_Ledger.Open(KeepsSeries() ? m_Frames : 0);
     veyrahost::SetCallObserver(&m_Ledger);
-    m_Records.reserve(size_t{m_Frames} + 2);
+    if (KeepsSeries()) m_Records.reserve(size_t{m_Frames} + 2);
     DeviceScript device(*this);
 
     // Set-up: the device as the scenario has it at frame 0, then every
@@ -129,7 +141,7 @@ void SessionContext::Run(const std::function<void(uint32_t frame)>& progress) {
         for (FrameObserver* observer : m_Observers) observer->FrameStarted(frame);
         m_Ledger.SetFrame(frame);
         m_Host.SetFrame(frame);
-        const size_t failuresBefore = m_Failures.size();
+        const size_t failuresBefore = m_FailureCount;
         FrameRecord record;
         record.frame = frame;
         record.seconds = FrameSeconds(frame);
@@ -140,8 +152,8 @@ void SessionContext::Run(const std::function<void(uint32_t frame)>& progress) {
         for (const auto& section : m_Sections) section->Frame(*this, frame, record);
         NoteTraceLines(&record);
         record.failures =
-            static_cast<uint16_t>(std::min<size_t>(m_Failures.size() - failuresBefore, UINT16_MAX));
-        m_Records.push_back(record);
+            static_cast<uint16_t>(std::min<size_t>(m_FailureCount - failuresBefore, UINT16_MAX));
+        if (KeepsSeries()) m_Records.push_back(record);
         for (FrameObserver* observer : m_Observers) observer->FrameEnded(record);
         if (progress) progress(frame);
     }

@@ -115,14 +115,22 @@ public:
     uint64_t FrameNanoseconds(uint32_t frame) const;
     double FrameSeconds(uint32_t frame) const { return double(FrameNanoseconds(frame)) / 1e9; }
     bool Selected(const std::string& subsystem) const;
+    // Whether every frame's record, ledger row and event is kept (sessions
+    // up to kMaxSeriesFrames), and whether a list holding `kept` entries
+    // takes one more.
+    bool KeepsSeries() const;
+    bool KeepsMore(size_t kept) const;
 
     // Whether a fault is in force in the frame (the scenario's function
     // faults in their windows, libraries left out throughout).
     bool FaultActive(uint32_t frame) const;
     // Notes a failure in the current frame.
     void Fail(const std::string& subsystem, const std::string& what);
+    // The failures kept (all of them unless the session is long) and the
+    // counts of all.
     const std::vector<Failure>& Failures() const { return m_Failures; }
-    size_t UnexpectedFailures() const;
+    size_t FailureCount() const { return m_FailureCount; }
+    size_t UnexpectedFailures() const { return m_UnexpectedFailures; }
     // What the host's checks of the plug-in's contract found
     // (veyrahost/contract.h), once the session ran: every violation counted,
     // the first HostSimulator::kKeptViolations described, each with its frame.
@@ -146,6 +154,7 @@ public:
         std::string text;
     };
     const std::array<uint32_t, 6>& LogLevels() const { return m_LogLevels; }
+    // Errors and warnings kept (all unless the session is long).
     const std::vector<NotedLine>& NotableLines() const { return m_NotableLines; }
 
 private:
@@ -163,6 +172,7 @@ private:
     uint32_t m_Frame = 0;
     std::vector<FrameRecord> m_Records;
     std::vector<Failure> m_Failures;
+    size_t m_FailureCount = 0, m_UnexpectedFailures = 0;
     uint64_t m_ContractProblemCount = 0;
     std::vector<std::string> m_ContractProblems;
     std::vector<std::unique_ptr<Section>> m_Sections;

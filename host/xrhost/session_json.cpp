@@ -176,8 +176,9 @@ json SessionJson(const SessionContext& session, const std::vector<std::string>& 
         {"wallSeconds", session.WallSeconds()}
     };
     document["summary"] = {{"frames", session.Frames()},
-                           {"failures", session.Failures().size()},
-                           {"failuresUnderInjectedFaults", session.Failures().size() - unexpected},
+                           {"failures", session.FailureCount()},
+                           {"failuresUnderInjectedFaults", session.FailureCount() - unexpected},
+                           {"failuresListed", session.Failures().size()},
                            {"unexpectedFailures", unexpected},
                            {"contractProblems", session.ContractProblemCount()},
                            {"logLines", levels},

@@ -1,6 +1,7 @@
 #include "vendor_report.h"
 
 #include "simdevice/control.h"
+#include "simdevice/fault_control.h"
 #include "simdevice/vendor/functions.h"
 
 namespace {
@@ -36,5 +37,13 @@ bool IsPlatformFunction(const std::string& name) {
     SIMDEVICE_VENDOR_FAMILIES(XRHOST_TABLE_NAMES)
 #undef XRHOST_TABLE_NAMES
 #undef XRHOST_NAME_MATCHES
+    return false;
+}
+
+bool HandsOutHandle(const std::string& name) {
+#define XRHOST_HANDLE_MATCHES(function) \
+    if (name == #function) return true;
+    SIMDEVICE_HANDLE_FUNCTIONS(XRHOST_HANDLE_MATCHES)
+#undef XRHOST_HANDLE_MATCHES
     return false;
 }

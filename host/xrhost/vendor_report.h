@@ -18,3 +18,6 @@ std::vector<ApiTableCalls> ApiTableCallCounts();
 
 // Whether the plug-in's API tables name the function ("MLInputCreate").
 bool IsPlatformFunction(const std::string& name);
+
+// Whether the platform function hands out a handle (a handle fault applies).
+bool HandsOutHandle(const std::string& name);

@@ -47,6 +47,13 @@ int32_t DisplayProvider::DescribeNextFrame(const FrameHints& hints, NextFrameDes
         pass.cullingPassIndex = 0;
         pass.paramsCount = singlePass ? graphics::CameraCount(m_Frame) : 1;
         graphics::PassTextureId(m_Frame, p, &pass.textureId);
+        // A frame whose colour buffer has no host texture cannot be drawn
+        // into: like a refused frame, no render pass and no error. The frame
+        // stays held, so that SubmitFrame still ends it.
+        if (pass.textureId == 0) {
+            next.renderPassCount = 0;
+            return 0;
+        }
         for (uint32_t j = 0; j < pass.paramsCount; ++j) {
             const uint32_t eye = p + j;
             if (eye > 1) {

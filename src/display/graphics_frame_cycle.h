@@ -39,6 +39,9 @@ bool BlitEye(GraphicsClient& client, GraphicsFrame& frame, uint32_t eye);
 uint32_t CameraCount(const GraphicsFrame& frame);
 Pose EyePose(const GraphicsFrame& frame, uint32_t cameraId);
 HostProjection EyeProjection(const GraphicsFrame& frame, uint32_t cameraId);
+// The host texture a render pass draws into: in single-pass mode the one
+// registered for the frame's colour handle (0 for a handle never
+// registered), in two-pass mode the eye's own.
 void PassTextureId(GraphicsFrame& frame, uint32_t pass, uint32_t* id);
 
 }  // namespace veyra::display::graphics

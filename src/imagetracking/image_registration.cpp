@@ -55,8 +55,18 @@ bool ImageTrackingProvider::TryRegisterImage(const ReferenceImageRecord& record,
             name);
         return false;
     }
-    // An entry another thread added in between stays as it was.
-    m_RegisteredImages.try_emplace(texture, RegisteredImage{target, name, longerSide, 0});
+    // An entry another thread added in between stays as it was; the target
+    // made here would then serve nothing, so it goes back to the tracker
+    // rather than staying with it until the tracker is destroyed.
+    const bool added =
+        m_RegisteredImages.try_emplace(texture, RegisteredImage{target, name, longerSide, 0})
+            .second;
+    guard.unlock();
+    if (!added) {
+        Vendor([&](const platform::ImageTrackerApi& api) {
+            return api.MLImageTrackerRemoveTarget(tracker, target);
+        });
+    }
     return true;
 }
 

@@ -57,4 +57,36 @@ TEST_F(ImageTrackingBinaryTest, ConcurrentAdditionsThroughTheExports) {
     e.release(database);
 }
 
+// Two workers adding the same texture at once (each to a database of its
+// own): both additions succeed, and the tracker keeps one target for it,
+// not one per worker.
+TEST_F(ImageTrackingBinaryTest, ConcurrentAdditionsOfOneTextureLeaveOneTarget) {
+    constexpr uint64_t kTextures = 40;
+    LoadExports();
+    void* provider = e.construct();
+    void* databases[2] = {e.constructDatabase(), e.constructDatabase()};
+    ASSERT_EQ(e.createTracker(provider), 1);
+    std::atomic<int> refused{0};
+    for (uint64_t texture = 0; texture < kTextures; ++texture) {
+        const ReferenceImageRecord record = Record(texture);
+        const std::string name = "image" + std::to_string(texture);
+        std::atomic<int> ready{0};
+        auto add = [&](void* database) {
+            ready.fetch_add(1);
+            while (ready.load() < 2) {}
+            if (e.addImage(database, provider, &record, m_Pixels.data(), 8, 8, name.c_str()) != 1) {
+                refused.fetch_add(1);
+            }
+        };
+        std::thread first(add, databases[0]), second(add, databases[1]);
+        first.join();
+        second.join();
+    }
+    EXPECT_EQ(refused.load(), 0);
+    EXPECT_EQ(sim_image_target_count(), kTextures);
+    e.destroy(provider);
+    e.release(databases[0]);
+    e.release(databases[1]);
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "display_fake_host.h"
 #include "perception/pose_math.h"
 #include "simdevice/control.h"
+#include "simdevice/fault_control.h"
 #include "simdevice/graphics_control.h"
 #include "simdevice/perception_control.h"
 #include "support/allocation_counter.h"
@@ -318,6 +319,26 @@ TEST_F(DisplayFrameLoop, FailedAcquisitionRendersNothingAndSubmitIsQuiet) {
     EXPECT_EQ(sim_call_count("MLGraphicsEndFrame"), endFrames);
     EXPECT_EQ(sim_call_count("MLGraphicsSignalSyncObjectGL"), signals);
     EXPECT_TRUE(m_Host.Trace().Lines().empty());
+}
+
+// A frame the device hands out without one of the client's colour buffers
+// (here: Ok with a frame the device never issued and no buffer) has no host
+// texture to draw into: no render pass, no error, no texture id 0 for the
+// host, and the held frame is still ended.
+TEST_F(DisplayFrameLoop, FrameWithoutARegisteredBufferRendersNothing) {
+    Start();
+    sim_set_handle_fault("MLGraphicsBeginFrameEx", SIM_HANDLE_FAULT_NEVER_ISSUED);
+    m_Next.renderPassCount = 7;
+    ASSERT_EQ(Prepare(), 0);
+    EXPECT_EQ(m_Next.renderPassCount, 0u);
+    const uint64_t endFrames = sim_call_count("MLGraphicsEndFrame");
+    Submit();  // the device refuses to end a frame it never issued
+    EXPECT_EQ(sim_call_count("MLGraphicsEndFrame"), endFrames + 1);
+    sim_clear_handle_fault("MLGraphicsBeginFrameEx");
+    ASSERT_EQ(Prepare(), 0);
+    EXPECT_EQ(m_Next.renderPassCount, 1u);
+    EXPECT_NE(m_Next.renderPasses[0].textureId, 0u);
+    EXPECT_EQ(Submit(), 0);
 }
 
 TEST_F(DisplayFrameLoop, EyePosesCullingPoseAndSeparation) {

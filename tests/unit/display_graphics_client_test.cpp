@@ -142,9 +142,11 @@ TEST_F(DisplayGraphicsClient, CamerasAreFoundByIdAndPassTexturesByMode) {
     // the release never destroys a texture 0 the host did not make.
     uint32_t id = 99;
     m_Frame.m_PassMode = kPassModeSignalOnly;
+    const size_t registered = m_Client.m_Textures.m_BufferTextures.size();
     graphics::PassTextureId(m_Frame, 0, &id);
     EXPECT_EQ(id, 0u);
     EXPECT_EQ(m_Client.m_Textures.m_BufferTextures.count(m_Frame.m_Info.colorTexture), 0u);
+    EXPECT_EQ(m_Client.m_Textures.m_BufferTextures.size(), registered);
     m_Client.m_Textures.m_EyeTextureIds[1] = 42;
     m_Frame.m_PassMode = kPassModeBlit;
     graphics::PassTextureId(m_Frame, 1, &id);

@@ -116,7 +116,7 @@ TEST_P(XrHostCommandLine, FailsWithAClearMessageAndItsExitCode) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, XrHostCommandLine,
     testing::Values(
-        BadCommandLine{{"--frames", "-1"}, 2, "--frames cannot be negative: -1 (1 to 100000)"},
+        BadCommandLine{{"--frames", "-1"}, 2, "--frames cannot be negative: -1 (1 to 10000000)"},
         BadCommandLine{{"--frames", "99999999999"}, 2, "--frames is too large: 99999999999"},
         BadCommandLine{{"--frames", "0"}, 2, "--frames cannot be zero"},
         BadCommandLine{{"--frames", "12abc"}, 2, "--frames needs a whole number: 12abc"},
@@ -205,16 +205,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadScenario{"unknown_top_key", "{" + kSession + R"(, "heads": {}})", "/heads",
                     "no key \"heads\" here (known: controllers, description, display"},
-        BadScenario{"unknown_nested_key", R"({"session": {"frames": 10, "rate": 60}})",
-                    "/session/rate", "no key \"rate\" here (known: capture, frameRate, frames)"},
+        BadScenario{
+            "unknown_nested_key", R"({"session": {"frames": 10, "rate": 60}})", "/session/rate",
+            "no key \"rate\" here (known: capture, frameRate, frames, keepSeries, repeatEvery)"},
         BadScenario{"no_session", R"({"name": "x"})", "(the document)",
                     "an object with the key \"session\""},
         BadScenario{"frames_text", R"({"session": {"frames": "ten"}})", "/session/frames",
-                    "a whole number from 1 to 100000, got \"ten\""},
+                    "a whole number from 1 to 10000000, got \"ten\""},
         BadScenario{"frames_negative", R"({"session": {"frames": -5}})", "/session/frames",
-                    "a whole number from 1 to 100000, got -5"},
+                    "a whole number from 1 to 10000000, got -5"},
         BadScenario{"frames_overflow", R"({"session": {"frames": 1e12}})", "/session/frames",
-                    "a whole number from 1 to 100000"},
+                    "a whole number from 1 to 10000000"},
         BadScenario{"rate_zero", R"({"session": {"frames": 10, "frameRate": 0}})",
                     "/session/frameRate", "a whole number from 1 to 1000, got 0"},
         BadScenario{
@@ -489,6 +490,8 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, XrHostScenario,
                              return name;
                          });
 
+// soak.json runs in the soak suite (tests/reliability), for a million frames
+// with --soak.
 TEST(XrHostScenarioFolder, EveryCheckedInScenarioIsRunAbove) {
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(XRHOST_SCENARIOS_DIR)) {
@@ -498,7 +501,7 @@ TEST(XrHostScenarioFolder, EveryCheckedInScenarioIsRunAbove) {
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{
                          "controllers.json", "default.json", "fault-storm.json", "hands.json",
-                         "image-tracking.json", "no-device.json", "room-walk.json"}));
+                         "image-tracking.json", "no-device.json", "room-walk.json", "soak.json"}));
 }
 
 // ---- Contract problems ------------------------------------------------------

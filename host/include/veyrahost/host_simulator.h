@@ -88,8 +88,10 @@ public:
     void* FindExport(const char* name) const;
 
     // Called with each trace line as it arrives, on the thread that traced,
-    // outside the host's lock.
-    void SetTraceListener(std::function<void(const TraceLine&)> listener);
+    // outside the host's lock. With `keepLines` false the host no longer
+    // keeps the lines that arrive (TraceLines() holds those before): a long
+    // session's listener is then the only one that sees them.
+    void SetTraceListener(std::function<void(const TraceLine&)> listener, bool keepLines = true);
 
     std::vector<TraceLine> TraceLines() const;
     std::vector<LifecycleRegistration> LifecycleRegistrations() const;

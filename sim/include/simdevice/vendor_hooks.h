@@ -19,6 +19,9 @@ extern "C" {
 // one is set for it, else returns 0.
 SIMDEVICE_API uint8_t simdevice_enter(const char* function, uint32_t* injected);
 
+// The handle fault set for `function` (a SimHandleFault), 0 for none.
+SIMDEVICE_API uint32_t simdevice_handle_fault(const char* function);
+
 // A fresh vendor handle: 1, 2, 3... after each reset; never all bits set.
 SIMDEVICE_API uint64_t simdevice_new_handle(void);
 

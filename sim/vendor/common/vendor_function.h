@@ -8,6 +8,9 @@
 // Threads: whichever thread calls the vendor function.
 #pragma once
 
+#include <type_traits>
+
+#include "simdevice/fault_control.h"
 #include "simdevice/vendor/functions.h"
 #include "simdevice/vendor_hooks.h"
 
@@ -37,6 +40,25 @@ PlatformResult VendorCall(const char* function, Body&& body) {
     uint32_t injected = 0;
     if (simdevice_enter(function, &injected) != 0) return static_cast<PlatformResult>(injected);
     return body();
+}
+
+// The same for a function that hands out a handle through `out` (a
+// PlatformHandle or a snapshot pointer): under a handle fault it answers Ok
+// with the faulty handle and does nothing else.
+template <typename Handle, typename Body>
+PlatformResult HandleCall(const char* function, Handle* out, Body&& body) {
+    uint32_t injected = 0;
+    if (simdevice_enter(function, &injected) != 0) return static_cast<PlatformResult>(injected);
+    const uint32_t fault = simdevice_handle_fault(function);
+    if (fault == SIM_HANDLE_FAULT_NONE || out == nullptr) return body();
+    const uint64_t value =
+        fault == SIM_HANDLE_FAULT_NEVER_ISSUED ? SIM_NEVER_ISSUED_HANDLE : kInvalidPlatformHandle;
+    if constexpr (std::is_pointer_v<Handle>) {
+        *out = fault == SIM_HANDLE_FAULT_NEVER_ISSUED ? reinterpret_cast<Handle>(value) : nullptr;
+    } else {
+        *out = value;
+    }
+    return kPlatformOk;
 }
 
 // Counts a call of a function that returns no result code.

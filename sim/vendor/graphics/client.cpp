@@ -5,7 +5,7 @@
 
 extern "C" PlatformResult MLGraphicsCreateClientGL(const GraphicsClientOptions* options,
                                                    uint64_t glContext, PlatformHandle* out) {
-    return sim::VendorCall(__func__, [&] {
+    return sim::HandleCall(__func__, out, [&] {
         if (options == nullptr || out == nullptr) return kPlatformInvalidParam;
         uint32_t width = 0, height = 0;
         simdevice_graphics_target_size(&width, &height);

@@ -9,7 +9,7 @@ extern "C" PlatformResult MLGraphicsBeginFrame(PlatformHandle client, const void
 
 extern "C" PlatformResult MLGraphicsBeginFrameEx(PlatformHandle client,
                                                  const FrameParameters* params, FrameInfo* info) {
-    return sim::VendorCall(__func__, [&] {
+    return sim::HandleCall(__func__, info != nullptr ? &info->frame : nullptr, [&] {
         return static_cast<PlatformResult>(simdevice_graphics_begin_frame(client, params, info));
     });
 }

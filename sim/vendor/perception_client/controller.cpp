@@ -8,7 +8,7 @@ extern "C" PlatformResult MLControllerCreate(const void* config, PlatformHandle*
 
 extern "C" PlatformResult MLControllerCreateEx(const ControllerConfiguration* config,
                                                PlatformHandle* out) {
-    return sim::VendorCall(__func__, [&] {
+    return sim::HandleCall(__func__, out, [&] {
         return PlatformResult(
             simdevice_controller_create(config == nullptr ? nullptr : config->flags, out));
     });

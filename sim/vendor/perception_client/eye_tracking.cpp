@@ -3,7 +3,8 @@
 #include "simdevice/input_hooks.h"
 
 extern "C" PlatformResult MLEyeTrackingCreate(PlatformHandle* out) {
-    return sim::VendorCall(__func__, [&] { return PlatformResult(simdevice_eye_create(out)); });
+    return sim::HandleCall(__func__, out,
+                           [&] { return PlatformResult(simdevice_eye_create(out)); });
 }
 
 extern "C" PlatformResult MLEyeTrackingDestroy(PlatformHandle tracker) {

@@ -4,7 +4,8 @@
 #include "simdevice/input_hooks.h"
 
 extern "C" PlatformResult MLHandTrackingCreate(PlatformHandle* out) {
-    return sim::VendorCall(__func__, [&] { return PlatformResult(simdevice_hand_create(out)); });
+    return sim::HandleCall(__func__, out,
+                           [&] { return PlatformResult(simdevice_hand_create(out)); });
 }
 
 extern "C" PlatformResult MLHandTrackingDestroy(PlatformHandle tracker) {

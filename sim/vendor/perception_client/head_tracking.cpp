@@ -3,8 +3,9 @@
 #include "simdevice/perception_hooks.h"
 
 extern "C" PlatformResult MLHeadTrackingCreate(PlatformHandle* out) {
-    return sim::VendorCall(
-        __func__, [&] { return static_cast<PlatformResult>(simdevice_head_tracker_create(out)); });
+    return sim::HandleCall(__func__, out, [&] {
+        return static_cast<PlatformResult>(simdevice_head_tracker_create(out));
+    });
 }
 
 extern "C" PlatformResult MLHeadTrackingDestroy(PlatformHandle tracker) {

@@ -14,7 +14,7 @@ extern "C" PlatformResult MLImageTrackerAddTargetFromArray(PlatformHandle tracke
                                                            const void* pixels, uint32_t width,
                                                            uint32_t height, uint32_t format,
                                                            PlatformHandle* target) {
-    return sim::VendorCall(__func__, [&] {
+    return sim::HandleCall(__func__, target, [&] {
         return Result(simdevice_image_tracker_add_target(tracker, settings, pixels, width, height,
                                                          format, target));
     });
@@ -29,7 +29,7 @@ extern "C" PlatformResult MLImageTrackerAddTargetFromImageFile(PlatformHandle,
 
 extern "C" PlatformResult MLImageTrackerCreate(const ImageTrackerSettings* settings,
                                                PlatformHandle* out) {
-    return sim::VendorCall(__func__,
+    return sim::HandleCall(__func__, out,
                            [&] { return Result(simdevice_image_tracker_create(settings, out)); });
 }
 

@@ -11,7 +11,7 @@ PlatformResult Result(uint32_t result) { return static_cast<PlatformResult>(resu
 
 extern "C" PlatformResult MLMeshingCreateClient(PlatformHandle* out,
                                                 const MeshingSettings* settings) {
-    return sim::VendorCall(__func__,
+    return sim::HandleCall(__func__, out,
                            [&] { return Result(simdevice_meshing_create_client(out, settings)); });
 }
 
@@ -45,15 +45,17 @@ extern "C" PlatformResult MLMeshingInitSettings(MeshingSettings* out) {
 
 extern "C" PlatformResult MLMeshingRequestMesh(PlatformHandle client, const MeshRequest* request,
                                                PlatformHandle* out) {
-    return sim::VendorCall(
-        __func__, [&] { return Result(simdevice_meshing_request_mesh(client, request, out)); });
+    return sim::HandleCall(__func__, out, [&] {
+        return Result(simdevice_meshing_request_mesh(client, request, out));
+    });
 }
 
 extern "C" PlatformResult MLMeshingRequestMeshInfo(PlatformHandle client,
                                                    const MeshingBounds* bounds,
                                                    PlatformHandle* out) {
-    return sim::VendorCall(
-        __func__, [&] { return Result(simdevice_meshing_request_mesh_info(client, bounds, out)); });
+    return sim::HandleCall(__func__, out, [&] {
+        return Result(simdevice_meshing_request_mesh_info(client, bounds, out));
+    });
 }
 
 extern "C" PlatformResult MLMeshingUpdateSettings(PlatformHandle client,

@@ -3,8 +3,8 @@
 #include "simdevice/perception_hooks.h"
 
 extern "C" PlatformResult MLPerceptionGetSnapshot(PlatformSnapshot* out) {
-    return sim::VendorCall(
-        __func__, [&] { return static_cast<PlatformResult>(simdevice_snapshot_take(out)); });
+    return sim::HandleCall(
+        __func__, out, [&] { return static_cast<PlatformResult>(simdevice_snapshot_take(out)); });
 }
 
 // The settings record carries nothing the simulated service reads.
