@@ -1,11 +1,17 @@
-// xrhost's recordings and replays, run as child processes: each scenario
-// recorded again matches its golden trace byte for byte, each golden trace
-// replays clean against the current build, a longer recording with the
+// xrhost's recordings and replays, run as child processes: each checked-in
+// scenario recorded again matches its golden trace byte for byte, each golden
+// trace replays clean against the current build, a longer recording with the
 // platform's callbacks replays clean, and a recording changed after the fact
 // (a device answer, a result code, a recorded input or host call, a call
 // taken out) is caught at the right first divergence.
+//
+// The golden traces are recorded by the Linux build (scripts/refresh-golden).
+// Run by the Windows build under Wine, the same cases show that the Windows
+// build records what the Linux build recorded, byte for byte, and that the
+// Linux build's recordings replay against the Windows build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,8 +27,17 @@ using veyratrace::Json;
 
 namespace {
 
-const char* const kScenarios[] = {"default",        "controllers", "fault-storm", "hands",
-                                  "image-tracking", "no-device",   "room-walk"};
+// Every checked-in scenario, each of which must have a golden trace.
+std::vector<std::string> Scenarios() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(VEYRA_SCENARIOS_DIR)) {
+        const fs::path& path = entry.path();
+        if (path.extension() == ".json" && path.stem().extension().empty())
+            names.push_back(path.stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 std::string GoldenPath(const std::string& scenario) {
     return std::string(VEYRA_GOLDEN_DIR) + "/" + scenario + ".trace";
@@ -72,12 +87,13 @@ std::string FirstDifference(const std::vector<std::string>& golden,
     return {};
 }
 
-class GoldenTrace : public testing::TestWithParam<const char*> {};
+class GoldenTrace : public testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenTrace, RecordingTheScenarioAgainGivesTheGoldenTrace) {
     const std::string scenario = GetParam();
     const std::vector<std::string> golden = ReadLines(GoldenPath(scenario));
-    ASSERT_FALSE(golden.empty()) << GoldenPath(scenario);
+    ASSERT_FALSE(golden.empty()) << "no golden trace " << GoldenPath(scenario) << " for scenarios/"
+                                 << scenario << ".json (give it a line in scripts/refresh-golden)";
     const Json header = Json::parse(golden[0], nullptr, false);
     ASSERT_TRUE(header.is_object() && header.contains("frames")) << golden[0];
     Scratch scratch(scenario);
@@ -100,8 +116,8 @@ TEST_P(GoldenTrace, ReplaysCleanAgainstThisBuild) {
     EXPECT_NE(run.output.find("replay: clean"), std::string::npos) << run.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, GoldenTrace, testing::ValuesIn(kScenarios),
-                         [](const testing::TestParamInfo<const char*>& info) {
+INSTANTIATE_TEST_SUITE_P(Scenarios, GoldenTrace, testing::ValuesIn(Scenarios()),
+                         [](const testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;
                              for (char& c : name) c = c == '-' ? '_' : c;
                              return name;
