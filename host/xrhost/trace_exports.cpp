@@ -92,14 +92,7 @@ const std::vector<ExportDescription>& Descriptions() {
         {"MeshingReleaseConfidence", "id", nullptr},
         {"ImageDatabase_Construct", "", nullptr},
         {"ImageDatabase_AddImage", "database provider record pixels width height name",
-         [](CallSpec& s) {
-             ParamSpec& pixels = s.Param("pixels");
-             pixels.role = Role::Bytes;
-             pixels.kind = Kind::U8;
-             pixels.sizeFrom[0] = 4;
-             pixels.sizeFrom[1] = 5;
-             pixels.multiplier = 4;
-         }},
+         [](CallSpec& s) { FourBytePixels(s.Param("pixels"), Role::Bytes, 4, 5); }},
         {"ImageDatabase_GetReferenceImageCount", "database", nullptr},
         {"rco_release", "object", nullptr},
         {"ImageTracking_Construct", "", nullptr},

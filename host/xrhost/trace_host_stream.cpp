@@ -51,28 +51,10 @@ void Report(const TraceLine* line, const std::string& call, const std::string& t
             const std::string& field, const std::string& expected, const std::string& got,
             const std::string& what) {
     if (veyratrace_diverged() != 0) return;
-    veyratrace::JsonWriter report;
-    report.BeginObject();
-    report.Key("frame");
-    report.Unsigned(line != nullptr ? line->frame : veyratrace_frame());
-    report.Key("stream");
-    report.String("host");
-    report.Key("call");
-    report.String(call);
-    report.Key("thread");
-    report.String(thread);
-    report.Key("line");
-    report.Unsigned(line != nullptr ? line->number : 0);
-    report.Key("field");
-    report.String(field);
-    report.Key("expected");
-    report.String(expected);
-    report.Key("got");
-    report.String(got);
-    report.Key("what");
-    report.String(what);
-    report.EndObject();
-    veyratrace_diverge(report.Text().c_str());
+    const std::string report = veyratrace::DivergenceText(
+        {line != nullptr ? line->frame : veyratrace_frame(), "host", call, thread,
+         line != nullptr ? line->number : 0, field, expected, got, what});
+    veyratrace_diverge(report.c_str());
 }
 
 void Write(const char* key, const char* name, const std::string& inputs, const EncodedCall* call) {

@@ -90,6 +90,14 @@ ParamSpec& CallSpec::Param(const std::string& wanted) {
     return ignored;
 }
 
+void FourBytePixels(ParamSpec& pixels, Role role, int8_t width, int8_t height) {
+    pixels.role = role;
+    pixels.kind = Kind::U8;
+    pixels.sizeFrom[0] = width;
+    pixels.sizeFrom[1] = height;
+    pixels.multiplier = 4;
+}
+
 void EncodeInputs(const CallSpec& spec, void* const* args, JsonWriter& out, Books& books) {
     out.BeginArray();
     for (size_t i = 0; i < spec.params.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "veyratrace/difference.h"
 
+#include "veyratrace/json_writer.h"
+
 namespace veyratrace {
 
 namespace {
@@ -64,6 +66,28 @@ bool FindDifference(const Json& expected, const Json& got, const std::string& pa
         return false;
     }
     return expected == got ? false : Report(&expected, &got, path, out);
+}
+
+std::string DivergenceText(const DivergenceReport& report) {
+    JsonWriter out;
+    const auto text = [&out](const char* key, const std::string& value) {
+        out.Key(key);
+        out.String(value);
+    };
+    out.BeginObject();
+    out.Key("frame");
+    out.Unsigned(report.frame);
+    text("stream", report.stream);
+    text("call", report.call);
+    text("thread", report.thread);
+    out.Key("line");
+    out.Unsigned(report.line);
+    text("field", report.field);
+    text("expected", report.expected);
+    text("got", report.got);
+    text("what", report.what);
+    out.EndObject();
+    return out.Take();
 }
 
 }  // namespace veyratrace

@@ -39,14 +39,7 @@ const std::vector<Adjustment>& Adjustments() {
         {"MLInputGetControllerState", [](CallSpec& s) { s.Param("states").count = 2; }},
         // The image's pixels: four bytes each, compared by their hash.
         {"MLImageTrackerAddTargetFromArray",
-         [](CallSpec& s) {
-             ParamSpec& pixels = s.Param("pixels");
-             pixels.role = Role::BytesHash;
-             pixels.kind = Kind::U8;
-             pixels.sizeFrom[0] = 3;
-             pixels.sizeFrom[1] = 4;
-             pixels.multiplier = 4;
-         }},
+         [](CallSpec& s) { FourBytePixels(s.Param("pixels"), Role::BytesHash, 3, 4); }},
         // Which callbacks the plug-in passes; the user pointer does not count.
         {"MLInputSetControllerCallbacks", [](CallSpec& s) { Opaque(s.Param("user")); }},
     };

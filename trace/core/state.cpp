@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform_specs.h"
-#include "veyratrace/json_writer.h"
+#include "veyratrace/difference.h"
 
 namespace veyratrace::core {
 
@@ -43,28 +43,8 @@ void Diverge(State& state, uint32_t line, const std::string& call, const std::st
              const std::string& field, const std::string& expected, const std::string& got,
              const std::string& what) {
     if (!state.divergence.empty()) return;
-    JsonWriter report;
-    report.BeginObject();
-    report.Key("frame");
-    report.Unsigned(state.frame);
-    report.Key("stream");
-    report.String("platform");
-    report.Key("call");
-    report.String(call);
-    report.Key("thread");
-    report.String(thread);
-    report.Key("line");
-    report.Unsigned(line);
-    report.Key("field");
-    report.String(field);
-    report.Key("expected");
-    report.String(expected);
-    report.Key("got");
-    report.String(got);
-    report.Key("what");
-    report.String(what);
-    report.EndObject();
-    state.divergence = report.Take();
+    state.divergence =
+        DivergenceText({state.frame, "platform", call, thread, line, field, expected, got, what});
 }
 
 void CheckCallsMade(State& state, uint32_t frame) {

@@ -70,6 +70,10 @@ struct CallSpec {
     ParamSpec& Param(const std::string& name);
 };
 
+// An image's pixels, four bytes each, as many as the parameters at `width`
+// and `height` give: kept whole (Bytes) or compared by their hash (BytesHash).
+void FourBytePixels(ParamSpec& pixels, Role role, int8_t width, int8_t height);
+
 // One parameter's bytes as a replaying caller passes them.
 struct Slot {
     alignas(8) uint8_t bytes[16];

@@ -25,4 +25,22 @@ bool FindDifference(const Json& expected, const Json& got, const std::string& pa
 // A value as short JSON text for a report ("<absent>" for none).
 std::string ShortText(const Json* value);
 
+// A replay's divergence as the trace core keeps and prints it: where
+// (frame, stream "platform" or "host", call, thread, trace line), what
+// (field, expected, got) and a sentence saying why.
+struct DivergenceReport {
+    uint64_t frame = 0;
+    std::string stream;
+    std::string call;
+    std::string thread;
+    uint64_t line = 0;
+    std::string field;
+    std::string expected;
+    std::string got;
+    std::string what;
+};
+
+// The report as one JSON object, keys in the order above.
+std::string DivergenceText(const DivergenceReport& report);
+
 }  // namespace veyratrace
