@@ -107,7 +107,8 @@ void* HostSimulator::Interface(HostInterface which) const {
     return m_State->config.Offers(which) ? InterfaceTable(which) : nullptr;
 }
 
-bool HostSimulator::LoadPlugin(const std::string& path, std::string* error) {
+bool HostSimulator::LoadPlugin(const std::string& path, std::string* error,
+                               HostInterfaces* registry) {
     if (!m_Plugin.Open(path, error)) return false;
     using PluginLoad = void (*)(HostInterfaces*);
     auto load = reinterpret_cast<PluginLoad>(m_Plugin.Find("ZylkoPluginLoad"));
@@ -115,7 +116,7 @@ bool HostSimulator::LoadPlugin(const std::string& path, std::string* error) {
         if (error != nullptr) *error = path + " has no ZylkoPluginLoad";
         return false;
     }
-    load(Registry());
+    load(registry != nullptr ? registry : Registry());
     return true;
 }
 

@@ -81,25 +81,34 @@ int32_t InputClient::UpdateFrame(uint32_t type) {
 
 void InputClient::DescribeNewDevices() {
     if (m_Callbacks == nullptr) return;
-    // Described outside the host mutex: the entries take it themselves.
-    std::vector<InputDevice*> fresh = WithInput([](InputState& input) {
-        std::vector<InputDevice*> devices;
+    const std::vector<uint32_t> fresh = WithInput([](InputState& input) {
+        std::vector<uint32_t> ids;
         for (auto& entry : input.devices) {
-            InputDevice& device = *entry.second;
-            if (!device.connected || device.described) continue;
-            const uint32_t id = device.id;
-            device = InputDevice{};
-            device.id = id;
-            device.connected = true;
-            device.described = true;
-            devices.push_back(&device);
+            if (entry.second->connected && !entry.second->described) ids.push_back(entry.first);
         }
-        return devices;
+        return ids;
     });
-    for (InputDevice* device : fresh) {
-        const ObservedCall observed(ProviderCallback::DescribeDevice);
-        m_Callbacks->DescribeDevice(m_Handle, m_Callbacks->userData, device->id, device);
-    }
+    for (uint32_t id : fresh) Describe(id);
+}
+
+int32_t InputClient::Describe(uint32_t id) {
+    if (m_Callbacks == nullptr) return 1;
+    // Described outside the host mutex: the entries take it themselves.
+    InputDevice* device = WithInput([id](InputState& input) -> InputDevice* {
+        auto found = input.devices.find(id);
+        if (found == input.devices.end() || !found->second->connected || found->second->described) {
+            return nullptr;
+        }
+        InputDevice& fresh = *found->second;
+        fresh = InputDevice{};
+        fresh.id = id;
+        fresh.connected = true;
+        fresh.described = true;
+        return &fresh;
+    });
+    if (device == nullptr) return 1;
+    const ObservedCall observed(ProviderCallback::DescribeDevice);
+    return m_Callbacks->DescribeDevice(m_Handle, m_Callbacks->userData, id, device);
 }
 
 int32_t InputClient::Report(uint32_t id, uint32_t type) { return Report(id, type, false); }

@@ -28,21 +28,23 @@ std::string Format(const char* format, ...) {
 
 namespace {
 
-// A real C variadic function: the plug-in passes printf arguments through.
-void Trace(int32_t level, const char* format, ...) {
+void TraceFormatted(int32_t level, const char* format, va_list args) {
     TraceLine line{level, format != nullptr ? format : "", {}};
-    if (format != nullptr) {
-        va_list args;
-        va_start(args, format);
-        line.text = FormatArguments(format, args);
-        va_end(args);
-    }
+    if (format != nullptr) line.text = FormatArguments(format, args);
     std::function<void(const TraceLine&)> listener;
     RecordEntry("Trace", EntryThread::Any, [&](HostSimulator::State& host) {
         if (host.keepTraceLines) host.traceLines.push_back(line);
         listener = host.traceListener;
     });
     if (listener) listener(line);
+}
+
+// A real C variadic function: the plug-in passes printf arguments through.
+void Trace(int32_t level, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    TraceFormatted(level, format, args);
+    va_end(args);
 }
 
 uint32_t GetRenderer() {
@@ -61,3 +63,11 @@ HostTrace* TraceTable() { return &g_Trace; }
 HostGraphics* GraphicsTable() { return &g_Graphics; }
 
 }  // namespace veyrahost::detail
+
+namespace veyrahost {
+
+void TraceWithArguments(int32_t level, const char* format, va_list args) {
+    detail::TraceFormatted(level, format, args);
+}
+
+}  // namespace veyrahost

@@ -16,6 +16,8 @@
 #include "session_json.h"
 #include "simdevice/control.h"
 #include "terminal.h"
+#include "trace_recording.h"
+#include "trace_replay.h"
 #include "vendor_report.h"
 #include "version.h"
 #include "veyrahost/host_simulator.h"
@@ -156,7 +158,8 @@ void PrintFailures(const SessionContext& session) {
     }
 }
 
-void PrintSummary(const SessionContext& session, const OutputFolder& output, int exitCode) {
+void PrintSummary(const SessionContext& session, const OutputFolder& output,
+                  const TraceRecording* recording, int exitCode) {
     const size_t unexpected = session.UnexpectedFailures();
     const size_t failures = session.FailureCount();
     PrintHeading("summary", "");
@@ -188,6 +191,13 @@ void PrintSummary(const SessionContext& session, const OutputFolder& output, int
     const auto& levels = session.LogLevels();
     std::printf("  log lines: %u errors, %u warnings, %u notices, %u unresolved symbols\n",
                 levels[0], levels[2], levels[3], levels[5]);
+    if (recording != nullptr) {
+        const uint32_t frames = session.Frames() + 2;  // with the set-up and the tear-down
+        std::printf("  recording: %s, %llu lines, %llu bytes (%llu bytes per frame)\n",
+                    recording->Path().c_str(), static_cast<unsigned long long>(recording->Lines()),
+                    static_cast<unsigned long long>(recording->Bytes()),
+                    static_cast<unsigned long long>(recording->Bytes() / frames));
+    }
     std::printf("  files written:\n");
     for (const std::string& file : output.Written()) std::printf("    %s\n", file.c_str());
     for (const std::string& failure : output.Failures()) {
@@ -214,6 +224,7 @@ int main(int argc, char** argv) {
         return PrintVersion(options.pluginPath.empty() ? veyrahost::DefaultPluginPath()
                                                        : options.pluginPath);
     }
+    if (!options.replayPath.empty()) return RunReplay(options);
     Scenario scenario;
     if (!LoadScenario(options, &scenario, &error)) return Fail(kExitUsage, error);
     if (!CheckCapture(options, options.frames.value_or(scenario.frames), &error)) {
@@ -224,9 +235,17 @@ int main(int argc, char** argv) {
     if (!output.Create(options.outDir, &error)) return Fail(kExitWriteFailed, error);
     std::error_code ignored;
     const std::string startDirectory = std::filesystem::current_path(ignored).string();
+    const bool recording = !options.recordPath.empty();
+    // The run folder becomes the current directory: the trace's path is the
+    // user's, from where xrhost started.
+    const std::string recordFile =
+        recording ? std::filesystem::absolute(options.recordPath, ignored).string() : std::string();
+    if (recording && !std::filesystem::is_directory(RecordingPlatformFolder(), ignored)) {
+        return Fail(kExitNoPlugin, "no recording platform at " + RecordingPlatformFolder());
+    }
     RunLocation location;
     if (!PrepareRunLocation(options.pluginPath, options.vendorDir, scenario.leftOut, &location,
-                            &error)) {
+                            &error, recording ? RecordingPlatformFolder() : std::string())) {
         CleanUpRunLocation(location, startDirectory);
         return Fail(kExitNoPlugin, error);
     }
@@ -250,10 +269,27 @@ int main(int argc, char** argv) {
         }
     }
 
+    TraceRecording recorder;
+    if (recording) {
+        TraceSetting setting;
+        setting.scenario = scenario.name;
+        setting.frames = options.frames.value_or(scenario.frames);
+        setting.host = options.host;
+        for (const DeviceLibrary& library : location.libraries) {
+            if (library.present && !library.leftOut) setting.libraries.push_back(library.name);
+        }
+        if (!recorder.Start(recordFile, setting, location, &error)) {
+            CleanUpRunLocation(location, startDirectory);
+            return Fail(kExitWriteFailed, error);
+        }
+    }
+
     sim_reset();
     sim_set_remote_configured(options.remoteConfigured ? 1 : 0);
     veyrahost::HostSimulator host(options.host);
-    if (!host.LoadPlugin(location.pluginPath, &error)) {
+    const bool loaded = recording ? LoadTracedPlugin(host, location.pluginPath, &error)
+                                  : host.LoadPlugin(location.pluginPath, &error);
+    if (!loaded) {
         CleanUpRunLocation(location, startDirectory);
         return Fail(kExitNoPlugin, "cannot load the plug-in " + location.pluginPath + ": " + error);
     }
@@ -262,9 +298,11 @@ int main(int argc, char** argv) {
     DeviceWatch watch(session);
     session.AddObserver(&watch);
     if (!options.quiet) PrintHeader(scenario, session.Frames(), location, host);
+    if (recording) session.AddObserver(&recorder);
     ProgressLine progress(session.Frames(), options.progress);
     session.Run([&progress](uint32_t frame) { progress.Update(frame); });
     progress.Finish();
+    if (recording && !recorder.Finish(&error)) output.NoteFailure(error);
 
     if (!options.quiet) {
         for (const auto& section : session.Sections()) section->Print(session);
@@ -304,6 +342,6 @@ int main(int argc, char** argv) {
     for (const std::string& failure : output.Failures()) {
         std::fprintf(stderr, "xrhost: %s\n", failure.c_str());
     }
-    PrintSummary(session, output, exitCode);
+    PrintSummary(session, output, recording ? &recorder : nullptr, exitCode);
     return exitCode;
 }

@@ -58,6 +58,19 @@ std::string UsageText() {
            "  --quiet              print the closing summary only\n"
            "  --no-progress        no progress line (default: one on runs longer than a\n"
            "                       second)\n"
+           "\n"
+           "Record and replay:\n"
+           "  --record FILE        write every platform call the plug-in makes and every\n"
+           "                       call between the host and the plug-in into FILE, one\n"
+           "                       JSON object per line (docs/trace-format.md); the plug-in\n"
+           "                       runs over the recording platform, which forwards to the\n"
+           "                       vendor folder\n"
+           "  --replay FILE        run the plug-in against the replay platform, which answers\n"
+           "                       every platform call from the recording FILE, make the\n"
+           "                       recorded host and scripting calls, and report the first\n"
+           "                       divergence (the recording sets the scenario; --plugin\n"
+           "                       and --vendor-dir, naming a replay platform's folder,\n"
+           "                       still apply)\n"
            "  --version            print xrhost's version and the plug-in's version record,\n"
            "                       and exit\n"
            "  --help, -h           print this text and exit\n"
@@ -68,7 +81,8 @@ std::string UsageText() {
            "  1  the session had failures outside the fault schedule, or contract problems\n"
            "  2  bad command line or scenario file\n"
            "  3  the plug-in could not be loaded, or --require-device and no device\n"
-           "  4  an output file could not be written\n";
+           "  4  an output file could not be written\n"
+           "  5  the replay diverged from the recording\n";
 }
 
 bool ParseBoundedNumber(const std::string& text, uint64_t minimum, uint64_t maximum,
@@ -187,6 +201,12 @@ bool ParseOptions(int argc, char** argv, XrHostOptions* options, std::string* er
         } else if (option == "--out") {
             if (!takeValue()) return false;
             options->outDir = value;
+        } else if (option == "--record") {
+            if (!takeValue()) return false;
+            options->recordPath = value;
+        } else if (option == "--replay") {
+            if (!takeValue()) return false;
+            options->replayPath = value;
         } else if (option == "--frames") {
             if (!takeValue() || !ParseBoundedNumber(value, 1, kMaxFrames, option, &number, error)) {
                 return false;
@@ -224,6 +244,17 @@ bool ParseOptions(int argc, char** argv, XrHostOptions* options, std::string* er
             options->remoteConfigured = true;
         } else {
             *error = "unknown option " + option + " (xrhost --help lists them)";
+            return false;
+        }
+    }
+    if (!options->replayPath.empty()) {
+        if (!options->recordPath.empty()) {
+            *error = "--replay and --record exclude each other";
+            return false;
+        }
+        if (!options->scenarioPath.empty() || options->frames || options->capture ||
+            !options->only.empty()) {
+            *error = "--replay takes the scenario, frames and subsystems from the recording";
             return false;
         }
     }

@@ -12,11 +12,12 @@
 
 // Exit codes, as `--help` lists them.
 enum XrHostExit : int {
-    kExitClean = 0,          // every frame ran, nothing failed unexpectedly
-    kExitSessionFailed = 1,  // failures outside the fault schedule, or contract problems
-    kExitUsage = 2,          // bad command line or scenario file
-    kExitNoPlugin = 3,       // the plug-in did not load, or a required device was missing
-    kExitWriteFailed = 4,    // an output file could not be written
+    kExitClean = 0,           // every frame ran, nothing failed unexpectedly
+    kExitSessionFailed = 1,   // failures outside the fault schedule, or contract problems
+    kExitUsage = 2,           // bad command line or scenario file
+    kExitNoPlugin = 3,        // the plug-in did not load, or a required device was missing
+    kExitWriteFailed = 4,     // an output file could not be written
+    kExitReplayDiverged = 5,  // the plug-in diverged from the recording it replayed
 };
 
 struct XrHostOptions {
@@ -24,6 +25,8 @@ struct XrHostOptions {
     std::string vendorDir;     // empty: the vendor folder next to xrhost
     std::string scenarioPath;  // empty: the built-in default scenario
     std::string outDir = "xrhost-out";
+    std::string recordPath;                        // --record: the trace to write
+    std::string replayPath;                        // --replay: the trace to replay
     std::optional<uint32_t> frames;                // overrides the scenario's length
     std::optional<std::vector<uint32_t>> capture;  // frames whose eye layers become PNGs
     std::vector<std::string> only;                 // subsystems to drive; empty: all

@@ -53,7 +53,7 @@ size_t RunLocation::LibrariesOffered() const {
 
 bool PrepareRunLocation(const std::string& pluginOption, const std::string& vendorOption,
                         const std::vector<std::string>& leftOut, RunLocation* location,
-                        std::string* error) {
+                        std::string* error, const std::string& standIn) {
     const std::string executableDir = veyrahost::ExecutableDirectory();
     location->pluginPath =
         pluginOption.empty() ? Absolute(veyrahost::DefaultPluginPath()) : Absolute(pluginOption);
@@ -75,8 +75,9 @@ bool PrepareRunLocation(const std::string& pluginOption, const std::string& vend
         location->libraries.push_back(library);
     }
 
-    const std::string root = RootAbove(location->vendorDir);
-    if (allOffered && !root.empty()) {
+    location->platformDir = standIn.empty() ? location->vendorDir : Absolute(standIn);
+    const std::string root = RootAbove(location->platformDir);
+    if (allOffered && !root.empty() && standIn.empty()) {
         location->runFolder = root;
     } else {
         // A run folder of our own, holding copies of what the plug-in is
@@ -91,10 +92,27 @@ bool PrepareRunLocation(const std::string& pluginOption, const std::string& vend
         }
         for (const DeviceLibrary& library : location->libraries) {
             if (!library.present || library.leftOut) continue;
-            fs::copy_file(library.file, vendor / fs::path(library.file).filename(),
-                          fs::copy_options::overwrite_existing, failure);
+            const fs::path name = fs::path(library.file).filename();
+            const fs::path source = fs::path(location->platformDir) / name;
+            fs::copy_file(source, vendor / name, fs::copy_options::overwrite_existing, failure);
             if (failure) {
-                *error = "cannot copy " + library.file + ": " + failure.message();
+                *error = "cannot copy " + source.string() + ": " + failure.message();
+                return false;
+            }
+        }
+        if (!standIn.empty()) {
+            const fs::path recorded = fs::path(location->stagedFolder) / "recorded";
+            location->recordedDir = recorded.string();
+            fs::create_directories(recorded, failure);
+            for (const DeviceLibrary& library : location->libraries) {
+                if (failure || !library.present || library.leftOut) continue;
+                const fs::path name = fs::path(library.file).filename();
+                fs::copy_file(library.file, recorded / (kRecordedLibraryPrefix + name.string()),
+                              fs::copy_options::overwrite_existing, failure);
+            }
+            if (failure) {
+                *error = "cannot copy the libraries to record into " + recorded.string() + ": " +
+                         failure.message();
                 return false;
             }
         }

@@ -26,6 +26,14 @@ struct DeviceLibrary {
 struct RunLocation {
     std::string pluginPath;  // absolute
     std::string vendorDir;   // absolute: where the libraries are taken from
+    // Where the libraries the plug-in loads come from: the vendor folder, or
+    // the folder of a trace platform standing in for it.
+    std::string platformDir;
+    // With a stand-in: copies of the vendor folder's libraries offered, named
+    // "recorded_<name>", for the recording platform to forward to. Their
+    // names are their own because the Windows loader hands back a loaded
+    // library of the same name to a load by name.
+    std::string recordedDir;
     bool vendorFolderFound = false;
     std::vector<DeviceLibrary> libraries;
     std::string runFolder;     // the working directory while the plug-in runs
@@ -35,12 +43,18 @@ struct RunLocation {
     size_t LibrariesOffered() const;
 };
 
+inline constexpr const char* kRecordedLibraryPrefix = "recorded_";
+
 // Resolves the plug-in and the vendor folder (defaults next to the
-// executable), stages a run folder when needed and changes into it. False
-// with a message when a folder cannot be made or entered.
+// executable), stages a run folder when needed and changes into it. With a
+// `standIn` folder, the plug-in is offered that folder's libraries in place
+// of the vendor folder's, for the libraries the vendor folder has and the
+// scenario does not leave out, and the run folder holds the vendor folder's
+// in `recordedDir`. False with a message when a folder cannot be made or
+// entered.
 bool PrepareRunLocation(const std::string& pluginOption, const std::string& vendorOption,
                         const std::vector<std::string>& leftOut, RunLocation* location,
-                        std::string* error);
+                        std::string* error, const std::string& standIn = {});
 
 // Removes the staged folder, if any, after changing back to `directory`.
 void CleanUpRunLocation(const RunLocation& location, const std::string& directory);

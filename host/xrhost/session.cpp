@@ -9,6 +9,8 @@
 #include "sections.h"
 #include "session_limits.h"
 #include "simdevice/control.h"
+#include "trace_exports.h"
+#include "trace_host_stream.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ SessionContext::SessionContext(veyrahost::HostSimulator& host, const Scenario& s
       m_Output(output) {
     m_Frames = options.frames.value_or(scenario.frames);
     m_Exports.Find(host, &m_MissingExports);
+    if (hoststream::Active()) tracehost::TraceExports(&m_Exports);
     const bool echo = options.printTrace;
     {
         // What the plug-in traced while it loaded counts to the set-up.

@@ -13,13 +13,15 @@
 #     resource through wrestool, the Linux ELF note through readelf);
 #   - the unpacked xrhost prints its and the plug-in's version and runs a short
 #     session with the unpacked plug-in over the unpacked simulated platform
-#     libraries (under Wine for Windows).
+#     libraries (under Wine for Windows), and records one over the recording
+#     platform and replays it over the replay platform;
+#   - each platform's recording replays with the other platform's tools.
 # Prints "ok - NAME" or "not ok - NAME: why" per check and a closing count;
 # exits non-zero when a check fails.
 source "$(dirname "$0")/../../scripts/lib.sh"
 set +e
 
-veyra_install zip unzip icoutils binutils-mingw-w64-x86-64
+veyra_install zip unzip icoutils binutils-mingw-w64-x86-64 xvfb xauth
 
 work=${VEYRA_RELEASE_TEST_DIR:-$VEYRA_ROOT/build/release-test}
 rm -rf "$work" && mkdir -p "$work"
@@ -172,12 +174,13 @@ record_holds() {  # reader, plug-in
   grep -q '^FileDescription=..*' <<<"$record" && grep -q '^LegalCopyright=Copyright' <<<"$record"
 }
 
-# Runs a tool from the tools folder, as the integrator would; Wine's console
-# ends lines with CR LF.
+# Runs a tool from the tools folder, as the integrator would; Windows tools
+# under Wine in a virtual X display, where Wine's OpenGL gives xrhost a GL
+# context as Linux's EGL does. Wine's console ends lines with CR LF.
 run_tool() {  # platform, tools folder, program, arguments...
   local platform=$1 folder=$2; shift 2
   if [ "$platform" = windows ]; then
-    (cd "$folder" && timeout 300 wine "$@" </dev/null | tr -d '\r')
+    (cd "$folder" && timeout 300 xvfb-run -a wine "$@" </dev/null | tr -d '\r')
   else
     (cd "$folder" && timeout 300 "$@" </dev/null)
   fi
@@ -203,14 +206,24 @@ xrhost_session() {  # platform, tools folder, xrhost, plug-in path
     { tail -n 20 <<<"$output"; return 1; }
 }
 
+xrhost_records_and_replays() {  # platform, tools folder, xrhost, plug-in path
+  local output
+  output=$(run_tool "$1" "$2" "$3" --plugin "$4" --frames 4 --no-progress --quiet \
+    --out session-out --record session.trace) || { tail -n 20 <<<"$output"; return 1; }
+  output=$(run_tool "$1" "$2" "$3" --plugin "$4" --replay session.trace) ||
+    { tail -n 20 <<<"$output"; return 1; }
+  grep -q 'result: clean replay (exit 0)' <<<"$output" || { tail -n 20 <<<"$output"; return 1; }
+}
+
 exports=(ZylkoPluginLoad Veyra_TryGetPose Veyra_MeshingSetBounds Veyra_ImageTracking_SetDatabase)
 for platform in linux windows; do
   name=Veyra-$version-$platform-x64 unpacked=$work/unpacked/$platform
   if [ $platform = windows ]; then
-    suffix=.zip plugin=Veyra.dll xrhost=xrhost.exe core=simdevice.dll library=dll
+    suffix=.zip plugin=Veyra.dll xrhost=xrhost.exe core=simdevice.dll trace=veyratrace.dll library=dll
     addr2line=x86_64-w64-mingw32-addr2line reader=dll_version_record
   else
-    suffix=.tar.gz plugin=libVeyra.so xrhost=./xrhost core=libsimdevice.so library=so
+    suffix=.tar.gz plugin=libVeyra.so xrhost=./xrhost core=libsimdevice.so trace=libveyratrace.so
+    library=so
     addr2line=addr2line reader=so_version_record
   fi
   unpack "$work/dist/$name$suffix" "$unpacked"
@@ -219,8 +232,9 @@ for platform in linux windows; do
 
   check "$platform: package layout" layout_is "$package" "$plugin" "$name-symbols$suffix" \
     INSTALL.md LICENSE CHANGELOG.md SHA256SUMS
-  check "$platform: tools layout" layout_is "$tools" "${xrhost#./}" "$core" TOOLS.md LICENSE \
-    SHA256SUMS "$vendor"/ml_{perception_client,input,graphics,remote}.$library
+  check "$platform: tools layout" layout_is "$tools" "${xrhost#./}" "$core" "$trace" TOOLS.md \
+    LICENSE SHA256SUMS "$vendor"/ml_{perception_client,input,graphics,remote}.$library \
+    run-{record,replay}/"$vendor"/ml_{perception_client,input,graphics,remote}.$library
   check "$platform: package checksums" checksums_hold "$package"
   check "$platform: tools checksums" checksums_hold "$tools"
   check "$platform: stripped plug-in exports the checked-in names" \
@@ -233,7 +247,28 @@ for platform in linux windows; do
     "../$name/$plugin"
   check "$platform: xrhost session with the unpacked plug-in" xrhost_session "$platform" "$tools" \
     "$xrhost" "../$name/$plugin"
+  check "$platform: xrhost records a session and replays it" xrhost_records_and_replays \
+    "$platform" "$tools" "$xrhost" "../$name/$plugin"
 done
+
+# A recording made with one platform's build replays against the other's: the
+# Linux session replayed by the Windows tools under Wine, and the other way
+# round. Both builds record the same session into the same bytes.
+replays_on() {  # recording platform, replaying platform
+  local from=$work/unpacked/$1/Veyra-$version-$1-x64-tools
+  local into=$work/unpacked/$2/Veyra-$version-$2-x64-tools plugin=libVeyra.so xrhost=./xrhost
+  [ "$2" = windows ] && plugin=Veyra.dll xrhost=xrhost.exe
+  cp "$from/session.trace" "$into/from-$1.trace" || return 1
+  local output
+  output=$(run_tool "$2" "$into" "$xrhost" --plugin "../Veyra-$version-$2-x64/$plugin" \
+    --replay "from-$1.trace") || { tail -n 20 <<<"$output"; return 1; }
+  grep -q 'result: clean replay (exit 0)' <<<"$output" || { tail -n 20 <<<"$output"; return 1; }
+}
+check "linux and windows record a session into the same bytes" cmp \
+  "$work/unpacked/linux/Veyra-$version-linux-x64-tools/session.trace" \
+  "$work/unpacked/windows/Veyra-$version-windows-x64-tools/session.trace"
+check "a linux recording replays on windows" replays_on linux windows
+check "a windows recording replays on linux" replays_on windows linux
 check "dist checksums" checksums_hold "$work/dist"
 
 echo "release: $passed passed, $failed failed"

@@ -5,8 +5,6 @@
 
 #if defined(_WIN32)
 #include <windows.h>
-#define popen _popen
-#define pclose _pclose
 #else
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +16,6 @@ namespace {
 
 #if defined(_WIN32)
 constexpr const char* kExecutableSuffix = ".exe";
-int ExitCode(int status) { return status; }
 std::string ExecutablePath() {
     char path[MAX_PATH];
     const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
@@ -34,6 +31,55 @@ std::string ExecutablePath() {
 }
 #endif
 
+#if defined(_WIN32)
+// Started directly rather than through popen: popen goes through the command
+// interpreter, which under Wine now and then fails to find a program that is
+// there (exit code 9009).
+ChildResult Run(const std::string& path, const std::vector<std::string>& arguments) {
+    ChildResult result;
+    std::string command = "\"" + path + "\"";
+    for (const std::string& argument : arguments) command += " " + argument;
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherited, 0)) return result;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &process);
+    // The child holds its own copy of the write end; the pipe ends when it exits.
+    CloseHandle(writeEnd);
+    if (!started) {
+        CloseHandle(readEnd);
+        return result;
+    }
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0)
+        result.output.append(buffer, read);
+    CloseHandle(readEnd);
+    // Line ends as text-mode reading gives them, the same on both systems.
+    std::string text;
+    for (size_t i = 0; i < result.output.size(); ++i) {
+        if (result.output[i] != '\r' || i + 1 >= result.output.size() ||
+            result.output[i + 1] != '\n')
+            text += result.output[i];
+    }
+    result.output = std::move(text);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    if (GetExitCodeProcess(process.hProcess, &code)) result.status = static_cast<int>(code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return result;
+}
+#else
 ChildResult Run(const std::string& path, const std::vector<std::string>& arguments) {
     std::string command = path;
     for (const std::string& argument : arguments) command += " " + argument;
@@ -48,6 +94,7 @@ ChildResult Run(const std::string& path, const std::vector<std::string>& argumen
     result.status = ExitCode(pclose(pipe));
     return result;
 }
+#endif
 
 }  // namespace
 

@@ -95,6 +95,8 @@ public:
     int32_t UpdateFrame(uint32_t type);
     // Describes connected devices not yet described.
     void DescribeNewDevices();
+    // Describes one of them; 1 when `id` is no such device.
+    int32_t Describe(uint32_t id);
     // Asks for the state of device `id`, connected or not.
     int32_t Report(uint32_t id, uint32_t type);
     int32_t Command(uint32_t code, uint32_t id, void* buffer, uint32_t size);

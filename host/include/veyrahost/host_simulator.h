@@ -11,6 +11,7 @@
 // mutex guards the records, and the accessors return copies.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +27,10 @@ namespace veyrahost {
 enum class HostInterface : uint32_t { Graphics, Trace, Display, Input, Meshing };
 
 const char* InterfaceName(HostInterface which);
+
+// The trace interface's entry for a caller that holds the arguments as a
+// va_list: a wrapper of the interface passes the plug-in's lines on.
+void TraceWithArguments(int32_t level, const char* format, va_list args);
 
 inline constexpr uint32_t kRendererOpenGL = 17;
 
@@ -74,9 +79,11 @@ public:
     void* Interface(HostInterface which) const;
 
     // Loads the plug-in from its file, as the engine does, and calls its
-    // ZylkoPluginLoad with the registry. False, with the reason in `error`,
-    // when the file does not load or lacks the entry.
-    bool LoadPlugin(const std::string& path, std::string* error);
+    // ZylkoPluginLoad with the registry (or with `registry`, a wrapper of
+    // it). False, with the reason in `error`, when the file does not load or
+    // lacks the entry.
+    bool LoadPlugin(const std::string& path, std::string* error,
+                    HostInterfaces* registry = nullptr);
     // An export of the loaded plug-in by name, or null.
     void* FindExport(const char* name) const;
 

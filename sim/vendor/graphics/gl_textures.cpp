@@ -96,6 +96,13 @@ ClientTextures CreateClientTextures(uint32_t width, uint32_t height) {
     return textures;
 }
 
+uint32_t CreateLayeredTexture(uint32_t width, uint32_t height, bool depth) {
+    GL gl{};
+    if (!LoadGL(gl)) return 0;
+    return depth ? MakeLayered(gl, width, height, kDepthComponent24, kDepthComponent, kUnsignedInt)
+                 : MakeLayered(gl, width, height, kRgba8, kRgba, kUnsignedByte);
+}
+
 void DeleteClientTextures(const ClientTextures& textures) {
     GL gl{};
     if (!textures.gl || !LoadGL(gl)) return;

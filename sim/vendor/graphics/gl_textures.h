@@ -17,4 +17,7 @@ struct ClientTextures {
 // GL 2D array textures with two layers when a GL context is current;
 // otherwise distinct names that are no GL textures.
 ClientTextures CreateClientTextures(uint32_t width, uint32_t height);
+// One GL 2D array texture of two layers, RGBA8 or 24-bit depth, in the
+// current context; 0 without one.
+uint32_t CreateLayeredTexture(uint32_t width, uint32_t height, bool depth);
 void DeleteClientTextures(const ClientTextures& textures);
