@@ -71,14 +71,18 @@ void DeviceWatch::FrameEnded(const FrameRecord& record) {
         {frame, ResidentBytes(), sim_live_handle_count(), made > given ? made - given : 0});
 }
 
+uint32_t DeviceWatch::GrowthFromFrame() const {
+    return m_Session.Frames() < kSteadyFrame ? 0u : kSteadyFrame;
+}
+
+// From the last sample at or before GrowthFromFrame to the last sample of
+// the session (the tear-down's is left out).
 int64_t DeviceWatch::ResidentGrowth() const {
     const Sample* from = nullptr;
     const Sample* to = nullptr;
     for (const Sample& sample : m_Samples) {
-        if (sample.frame > m_Session.Frames()) continue;  // after the tear-down
-        if (from == nullptr || (from->frame < kSteadyFrame && sample.frame <= kSteadyFrame)) {
-            from = &sample;
-        }
+        if (sample.frame > m_Session.Frames()) continue;
+        if (sample.frame <= GrowthFromFrame()) from = &sample;
         to = &sample;
     }
     if (from == nullptr) return 0;
@@ -99,8 +103,7 @@ void DeviceWatch::Print() const {
                     static_cast<unsigned long long>(sample.hostTextures));
     }
     std::printf("  resident memory grew by %.3f MiB from frame %u to the last frame\n",
-                double(ResidentGrowth()) / (1024.0 * 1024.0),
-                m_Session.Frames() < kSteadyFrame ? 0u : kSteadyFrame);
+                double(ResidentGrowth()) / (1024.0 * 1024.0), GrowthFromFrame());
 }
 
 nlohmann::json DeviceWatch::DescribeResources() const {

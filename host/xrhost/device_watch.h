@@ -41,9 +41,10 @@ public:
 
     const std::vector<Sample>& Samples() const { return m_Samples; }
     const std::vector<FunctionCalls>& Functions() const { return m_Functions; }
-    // Growth of resident memory from the first sample at or after frame
-    // 10,000 (or the first sample) to the last frame's.
+    // Growth of resident memory to the last frame's sample: from frame
+    // 10,000's in a session that long, from the first sample's otherwise.
     int64_t ResidentGrowth() const;
+    uint32_t GrowthFromFrame() const;
 
     void Print() const;
     // "resources" and "deviceFunctions" of session.json.

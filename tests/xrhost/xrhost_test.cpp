@@ -473,6 +473,15 @@ TEST_P(XrHostScenario, RunsCleanlyAndItsSessionJsonHoldsWhatHappened) {
     EXPECT_EQ(session["frames"]["frame"].size(), frames + 2) << "set-up, frames, tear-down";
     EXPECT_EQ(session["ledger"]["frames"]["UpdateFrame"]["calls"].size(), frames + 2);
     EXPECT_TRUE(fs::is_regular_file(out.File("report.html")));
+    // A session shorter than 10,000 frames measures its growth from its
+    // first sample to its last frame's.
+    const json& resources = session["resources"];
+    const json& samples = resources["samples"];
+    ASSERT_GE(samples.size(), 2u);
+    const json& last = samples[samples.size() - 2];  // the last one is after the tear-down
+    EXPECT_EQ(last["frame"], frames);
+    EXPECT_EQ(resources["residentGrowthBytes"].get<int64_t>(),
+              last["residentBytes"].get<int64_t>() - samples[0]["residentBytes"].get<int64_t>());
     GetParam().check(session, out.Path());
 }
 
