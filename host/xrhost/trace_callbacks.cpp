@@ -188,7 +188,7 @@ int32_t GetMeshInfos(uint64_t handle, void* userData, void* output) {
     std::string outputs;
     if (infos != nullptr) {
         veyratrace::JsonWriter list;
-        veyratrace::EncodeElements(veyratrace::Kind::Record, &veyratrace::SpecOf<MeshInfo>,
+        veyratrace::EncodeElements(veyratrace::Kind::Record, &veyratrace::LayoutOf<MeshInfo>,
                                    infos->infos.data(), infos->infos.size(), true, list, Books(),
                                    veyratrace::Flow::Out);
         outputs = NamedText("infos", list.Take());

@@ -45,7 +45,7 @@ public:
     template <typename T>
     Inputs& Record(const T* record) {
         if (record == nullptr) return Null();
-        veyratrace::EncodeRecord(veyratrace::SpecOf<T>(), record, m_Out, Books());
+        veyratrace::EncodeRecord(veyratrace::LayoutOf<T>(), record, m_Out, Books());
         return *this;
     }
     std::string Done() {
@@ -64,7 +64,7 @@ std::string RecordText(const T* record) {
     if (record == nullptr) {
         out.Null();
     } else {
-        veyratrace::EncodeRecord(veyratrace::SpecOf<T>(), record, out, Books());
+        veyratrace::EncodeRecord(veyratrace::LayoutOf<T>(), record, out, Books());
     }
     return out.Take();
 }

@@ -7,11 +7,11 @@
 
 #include "trace_encoding.h"
 #include "trace_host_stream.h"
-#include "veyratrace/call_spec.h"
+#include "veyratrace/call_layout.h"
 
-using veyratrace::CallSpec;
+using veyratrace::CallLayout;
 using veyratrace::Kind;
-using veyratrace::ParamSpec;
+using veyratrace::ParamLayout;
 using veyratrace::Role;
 
 namespace tracehost {
@@ -28,17 +28,17 @@ enum ExportIndex : size_t {
 struct ExportDescription {
     const char* name;
     const char* params;  // names, space-separated
-    std::function<void(CallSpec&)> adjust;
+    std::function<void(CallLayout&)> adjust;
 };
 
-void ArrayResult(CallSpec& spec, veyratrace::RecordRef record, Kind kind, int8_t count) {
-    spec.result.role = Role::OutArray;
-    spec.result.kind = kind;
-    spec.result.record = record;
-    spec.result.sizeFrom[0] = count;
+void ArrayResult(CallLayout& layout, veyratrace::RecordRef record, Kind kind, int8_t count) {
+    layout.result.role = Role::OutArray;
+    layout.result.kind = kind;
+    layout.result.record = record;
+    layout.result.sizeFrom[0] = count;
 }
 
-void OutArray(ParamSpec& param, veyratrace::RecordRef record, int8_t count) {
+void OutArray(ParamLayout& param, veyratrace::RecordRef record, int8_t count) {
     param.role = Role::OutArray;
     param.kind = Kind::Record;
     param.record = record;
@@ -50,7 +50,7 @@ void OutArray(ParamSpec& param, veyratrace::RecordRef record, int8_t count) {
 const std::vector<ExportDescription>& Descriptions() {
     // Qualified: the plug-in's export headers declare records of these names too.
     namespace host = veyrahost;
-    using veyratrace::SpecOf;
+    using veyratrace::LayoutOf;
     static const std::vector<ExportDescription> descriptions = {
         {"RetainPerceptionStack", "", nullptr},
         {"ReleasePerceptionStack", "holder", nullptr},
@@ -62,11 +62,11 @@ const std::vector<ExportDescription>& Descriptions() {
         {"InputSetEyeTrackerActive", "active", nullptr},
         {"GesturesCreate", "", nullptr},
         {"GesturesGetDefaultConfiguration", "record",
-         [](CallSpec& s) {
-             ParamSpec& record = s.Param("record");
+         [](CallLayout& s) {
+             ParamLayout& record = s.Param("record");
              record.role = Role::Out;
              record.kind = Kind::Record;
-             record.record = &SpecOf<host::HandTrackingConfiguration>;
+             record.record = &LayoutOf<host::HandTrackingConfiguration>;
          }},
         {"GesturesStart", "", nullptr},
         {"GesturesStop", "", nullptr},
@@ -75,11 +75,15 @@ const std::vector<ExportDescription>& Descriptions() {
         {"GesturesIsHandGesturesEnabled", "", nullptr},
         {"GesturesIsControllerGesturesEnabled", "", nullptr},
         {"GesturesGetKeyPoseGestureEventsPtr", "count stride",
-         [](CallSpec& s) { ArrayResult(s, &SpecOf<host::KeyPoseGestureEvent>, Kind::Record, 0); }},
+         [](CallLayout& s) {
+             ArrayResult(s, &LayoutOf<host::KeyPoseGestureEvent>, Kind::Record, 0);
+         }},
         {"GesturesGetTouchpadGestureEventsPtr", "count stride",
-         [](CallSpec& s) { ArrayResult(s, &SpecOf<host::TouchpadGestureEvent>, Kind::Record, 0); }},
+         [](CallLayout& s) {
+             ArrayResult(s, &LayoutOf<host::TouchpadGestureEvent>, Kind::Record, 0);
+         }},
         {"MeshingSetBounds", "center rotation extents",
-         [](CallSpec& s) {
+         [](CallLayout& s) {
              s.Param("center").count = 3;
              s.Param("rotation").count = 4;
              s.Param("extents").count = 3;
@@ -88,11 +92,11 @@ const std::vector<ExportDescription>& Descriptions() {
         {"MeshingSetBatchSize", "batchSize", nullptr},
         {"Meshing_RegisterSubsystemLifecycleEventCallbackHandlers", "started stopped", nullptr},
         {"MeshingAcquireConfidence", "id count",
-         [](CallSpec& s) { ArrayResult(s, nullptr, Kind::F32, 1); }},
+         [](CallLayout& s) { ArrayResult(s, nullptr, Kind::F32, 1); }},
         {"MeshingReleaseConfidence", "id", nullptr},
         {"ImageDatabase_Construct", "", nullptr},
         {"ImageDatabase_AddImage", "database provider record pixels width height name",
-         [](CallSpec& s) { FourBytePixels(s.Param("pixels"), Role::Bytes, 4, 5); }},
+         [](CallLayout& s) { FourBytePixels(s.Param("pixels"), Role::Bytes, 4, 5); }},
         {"ImageDatabase_GetReferenceImageCount", "database", nullptr},
         {"rco_release", "object", nullptr},
         {"ImageTracking_Construct", "", nullptr},
@@ -102,15 +106,15 @@ const std::vector<ExportDescription>& Descriptions() {
         {"ImageTracking_TrySetMaximumNumberOfMovingImages", "provider count", nullptr},
         {"ImageTracking_AcquireChanges",
          "provider added addedCount updated updatedCount removed removedCount elementSize",
-         [](CallSpec& s) {
-             OutArray(s.Param("added"), &SpecOf<host::TrackedImage>, 2);
-             OutArray(s.Param("updated"), &SpecOf<host::TrackedImage>, 4);
-             OutArray(s.Param("removed"), &SpecOf<host::Guid128>, 6);
+         [](CallLayout& s) {
+             OutArray(s.Param("added"), &LayoutOf<host::TrackedImage>, 2);
+             OutArray(s.Param("updated"), &LayoutOf<host::TrackedImage>, 4);
+             OutArray(s.Param("removed"), &LayoutOf<host::Guid128>, 6);
          }},
         // The change set goes back by its address.
         {"ImageTracking_ReleaseChanges", "changes",
-         [](CallSpec& s) {
-             ParamSpec& changes = s.Param("changes");
+         [](CallLayout& s) {
+             ParamLayout& changes = s.Param("changes");
              changes.role = Role::Value;
              changes.kind = Kind::Object;
              changes.record = nullptr;
@@ -127,21 +131,21 @@ std::vector<std::string> Words(const char* text) {
 }
 
 template <typename Function>
-CallSpec Describe(const char* name) {
+CallLayout Describe(const char* name) {
     for (const ExportDescription& description : Descriptions()) {
         if (std::string(description.name) != name) continue;
-        CallSpec spec = veyratrace::MakeCallSpec<Function>(
+        CallLayout layout = veyratrace::MakeCallLayout<Function>(
             std::string("Veyra_") + name, Words(description.params), veyratrace::Side::Plugin);
-        if (description.adjust) description.adjust(spec);
-        return spec;
+        if (description.adjust) description.adjust(layout);
+        return layout;
     }
-    return veyratrace::MakeCallSpec<Function>(std::string("Veyra_") + name, {},
-                                              veyratrace::Side::Plugin);
+    return veyratrace::MakeCallLayout<Function>(std::string("Veyra_") + name, {},
+                                                veyratrace::Side::Plugin);
 }
 
-std::vector<const char*> ParamNames(const CallSpec& spec) {
+std::vector<const char*> ParamNames(const CallLayout& layout) {
     std::vector<const char*> names;
-    for (const ParamSpec& param : spec.params) names.push_back(param.name.c_str());
+    for (const ParamLayout& param : layout.params) names.push_back(param.name.c_str());
     return names;
 }
 
@@ -169,14 +173,14 @@ struct ExportThunk;
 template <size_t Index, typename R, typename... A>
 struct ExportThunk<Index, R (*)(A...)> {
     static inline R (*original)(A...) = nullptr;
-    static inline CallSpec spec;
+    static inline CallLayout layout;
     static inline std::vector<const char*> names;
 
     static R Call(A... arguments) {
         void* args[] = {static_cast<void*>(&arguments)..., nullptr};
         veyratrace::JsonWriter inputs;
-        veyratrace::EncodeInputs(spec, args, inputs, Books());
-        hoststream::Call(spec.name.c_str(), names, inputs.Text());
+        veyratrace::EncodeInputs(layout, args, inputs, Books());
+        hoststream::Call(layout.name.c_str(), names, inputs.Text());
         if constexpr (Index == kExport_Meshing_RegisterSubsystemLifecycleEventCallbackHandlers) {
             auto [started, stopped] = std::tie(arguments...);
             g_Started = started;
@@ -198,22 +202,22 @@ struct ExportThunk<Index, R (*)(A...)> {
         EncodedCall call;
         if (result != nullptr) {
             veyratrace::JsonWriter out;
-            veyratrace::EncodeResult(spec, result, args, out, Books());
+            veyratrace::EncodeResult(layout, result, args, out, Books());
             call.result = out.Take();
         }
-        if (veyratrace::HasOutputs(spec)) {
+        if (veyratrace::HasOutputs(layout)) {
             veyratrace::JsonWriter out;
-            veyratrace::EncodeOutputs(spec, args, out, Books());
+            veyratrace::EncodeOutputs(layout, args, out, Books());
             call.outputs = out.Take();
         }
         if (call.result.empty() && call.outputs.empty()) return;
-        hoststream::Return(spec.name.c_str(), call);
+        hoststream::Return(layout.name.c_str(), call);
     }
 
     static void Install(R (**member)(A...), const char* name) {
-        if (spec.name.empty()) {
-            spec = Describe<R (*)(A...)>(name);
-            names = ParamNames(spec);
+        if (layout.name.empty()) {
+            layout = Describe<R (*)(A...)>(name);
+            names = ParamNames(layout);
         }
         if (*member == nullptr || *member == Call) return;
         original = *member;
@@ -233,10 +237,10 @@ struct NoOp<R (*)(A...)> {
 };
 
 template <size_t Index, typename Function, size_t... I>
-void CallWith(Function function, const CallSpec& spec, const veyratrace::Json& inputs,
+void CallWith(Function function, const CallLayout& layout, const veyratrace::Json& inputs,
               veyratrace::Arena& arena, std::index_sequence<I...>) {
-    std::vector<veyratrace::Slot> slots(spec.params.size() + 1);
-    veyratrace::DecodeInputs(spec, inputs, slots.data(), Books(), arena);
+    std::vector<veyratrace::Slot> slots(layout.params.size() + 1);
+    veyratrace::DecodeInputs(layout, inputs, slots.data(), Books(), arena);
     // Function pointers recorded as set get a stand-in.
     (
         [&] {
@@ -265,14 +269,14 @@ void TraceExports(PluginExports* exports) {
 
 bool CallTracedExport(const PluginExports& exports, const std::string& name,
                       const veyratrace::Json& inputs, veyratrace::Arena& arena) {
-#define XRHOST_CALL_EXPORT(export_name, ...)                                                 \
-    if (name == "Veyra_" #export_name) {                                                     \
-        using Function = decltype(exports.export_name);                                      \
-        if (exports.export_name == nullptr) return false;                                    \
-        CallWith<kExport_##export_name>(                                                     \
-            exports.export_name, ExportThunk<kExport_##export_name, Function>::spec, inputs, \
-            arena, std::make_index_sequence<veyratrace::Signature<Function>::kCount>{});     \
-        return true;                                                                         \
+#define XRHOST_CALL_EXPORT(export_name, ...)                                                   \
+    if (name == "Veyra_" #export_name) {                                                       \
+        using Function = decltype(exports.export_name);                                        \
+        if (exports.export_name == nullptr) return false;                                      \
+        CallWith<kExport_##export_name>(                                                       \
+            exports.export_name, ExportThunk<kExport_##export_name, Function>::layout, inputs, \
+            arena, std::make_index_sequence<veyratrace::Signature<Function>::kCount>{});       \
+        return true;                                                                           \
     }
     XRHOST_PLUGIN_EXPORTS(XRHOST_CALL_EXPORT, XRHOST_CALL_EXPORT)
 #undef XRHOST_CALL_EXPORT

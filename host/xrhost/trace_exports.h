@@ -13,7 +13,7 @@
 
 #include "plugin_exports.h"
 #include "veyratrace/arena.h"
-#include "veyratrace/record_spec.h"
+#include "veyratrace/record_layout.h"
 
 namespace tracehost {
 

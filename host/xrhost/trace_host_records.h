@@ -11,7 +11,7 @@
 #include "veyrahost/boundary/image_tracking_records.h"
 #include "veyrahost/boundary/input_records.h"
 #include "veyrahost/boundary/meshing_records.h"
-#include "veyratrace/record_spec.h"
+#include "veyratrace/record_layout.h"
 
 VT_DECLARE_RECORD(simdevice::vendor::FrameUid)
 VT_DECLARE_RECORD(veyrahost::Pose)

@@ -18,7 +18,7 @@
 #include "scenario.h"
 #include "session.h"
 #include "veyrahost/host_simulator.h"
-#include "veyratrace/record_spec.h"
+#include "veyratrace/record_layout.h"
 
 // The recording platform's vendor folder, in run-record/ beside xrhost (a
 // tools package) or beside xrhost's folder (a build); the replay

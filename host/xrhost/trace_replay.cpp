@@ -271,8 +271,8 @@ bool Replayer::Display(const TraceLine& line, const Json& a) {
             veyrahost::FrameHints hints{};
             const bool given = a.size() > 1 && a[1].is_object();
             if (given) {
-                veyratrace::DecodeRecord(veyratrace::SpecOf<veyrahost::FrameHints>(), a[1], &hints,
-                                         tracehost::Books(), m_Arena, "hints");
+                veyratrace::DecodeRecord(veyratrace::LayoutOf<veyrahost::FrameHints>(), a[1],
+                                         &hints, tracehost::Books(), m_Arena, "hints");
             }
             provider->PrepareNextFrame(handle, provider->userData, given ? &hints : nullptr,
                                        a.size() > 2 && !a[2].is_null() ? &m_Next : nullptr);
@@ -295,7 +295,7 @@ bool Replayer::Meshing(const TraceLine& line, const Json& a) {
     }
     veyrahost::MeshId id{};
     if (a.size() > 1) {
-        veyratrace::DecodeRecord(veyratrace::SpecOf<veyrahost::MeshId>(), a[1], &id,
+        veyratrace::DecodeRecord(veyratrace::LayoutOf<veyrahost::MeshId>(), a[1], &id,
                                  tracehost::Books(), m_Arena, "id");
     }
     if (line.name == "AcquireMesh") {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "veyratrace/bytes.h"
-#include "veyratrace/call_spec.h"
+#include "veyratrace/call_layout.h"
 #include "veyratrace/difference.h"
-#include "veyratrace/record_spec.h"
+#include "veyratrace/record_layout.h"
 #include "veyratrace/trace_file.h"
 #include "veyratrace/trace_text.h"
 
@@ -81,7 +81,7 @@ namespace {
 
 std::string Encode(const Block& block, veyratrace::Books& books) {
     veyratrace::JsonWriter out;
-    veyratrace::EncodeRecord(veyratrace::SpecOf<Block>(), &block, out, books);
+    veyratrace::EncodeRecord(veyratrace::LayoutOf<Block>(), &block, out, books);
     return out.Take();
 }
 
@@ -159,7 +159,7 @@ TEST(TraceCodec, RecordsWriteWhatCrossesAndReadBack) {
 
     Block back{};
     veyratrace::Arena arena;
-    veyratrace::DecodeRecord(veyratrace::SpecOf<Block>(), Json::parse(text), &back, books, arena,
+    veyratrace::DecodeRecord(veyratrace::LayoutOf<Block>(), Json::parse(text), &back, books, arena,
                              "");
     EXPECT_EQ(back.count, 2u);
     // The value the books give the token.
@@ -199,7 +199,7 @@ TEST(TraceCodec, MalformedRecordsReadBackBoundedAndNeverPastTheirRoom) {
         Block back{};
         TestBooks books;
         veyratrace::Arena arena;
-        veyratrace::DecodeRecord(veyratrace::SpecOf<Block>(), Json::parse(c.json), &back, books,
+        veyratrace::DecodeRecord(veyratrace::LayoutOf<Block>(), Json::parse(c.json), &back, books,
                                  arena, "");
         EXPECT_EQ(back.count, c.count) << c.name;
         EXPECT_EQ(back.points != nullptr, c.points) << c.name;
@@ -213,19 +213,19 @@ TEST(TraceCodec, MalformedRecordsReadBackBoundedAndNeverPastTheirRoom) {
 TEST(TraceCodec, CallsWriteInputsResultAndOutputsAndReplayTheirCaller) {
     using Function = int32_t (*)(uint64_t tracker, const Pair* id, const char* tag, Target* out,
                                  const void* pixels, uint32_t width, uint32_t height);
-    veyratrace::CallSpec spec = veyratrace::MakeCallSpec<Function>(
+    veyratrace::CallLayout layout = veyratrace::MakeCallLayout<Function>(
         "Look", {"tracker", "id", "tag", "out", "pixels", "width", "height"},
         veyratrace::Side::Platform);
-    veyratrace::ParamSpec& pixels = spec.Param("pixels");
+    veyratrace::ParamLayout& pixels = layout.Param("pixels");
     pixels.role = veyratrace::Role::Bytes;
     pixels.kind = Kind::U8;
     pixels.sizeFrom[0] = 5;
     pixels.sizeFrom[1] = 6;
     pixels.multiplier = 4;
-    EXPECT_FALSE(spec.misdescribed);
-    spec.Param("no such parameter");
-    EXPECT_TRUE(spec.misdescribed);
-    spec.misdescribed = false;
+    EXPECT_FALSE(layout.misdescribed);
+    layout.Param("no such parameter");
+    EXPECT_TRUE(layout.misdescribed);
+    layout.misdescribed = false;
 
     uint64_t tracker = 0x77;
     const Pair id{3, 4};
@@ -239,18 +239,18 @@ TEST(TraceCodec, CallsWriteInputsResultAndOutputsAndReplayTheirCaller) {
     void* args[] = {&tracker, &idArg, &tag, &out, &pixelArg, &width, &height};
     TestBooks books;
     veyratrace::JsonWriter inputs, outputs, result;
-    veyratrace::EncodeInputs(spec, args, inputs, books);
-    veyratrace::EncodeOutputs(spec, args, outputs, books);
+    veyratrace::EncodeInputs(layout, args, inputs, books);
+    veyratrace::EncodeOutputs(layout, args, outputs, books);
     const int32_t code = 0;
-    veyratrace::EncodeResult(spec, &code, args, result, books);
+    veyratrace::EncodeResult(layout, &code, args, result, books);
     EXPECT_EQ(inputs.Text(), R"(["h1",[3,4],"head","&","01010101 02020202",2,1])");
     EXPECT_EQ(outputs.Text(), R"({"out":{"width":16,"height":8,"texture":"g1"}})");
     EXPECT_EQ(result.Text(), "0");
 
     // The caller's side, replayed: the same inputs from the line.
-    std::vector<veyratrace::Slot> slots(spec.params.size());
+    std::vector<veyratrace::Slot> slots(layout.params.size());
     veyratrace::Arena arena;
-    veyratrace::DecodeInputs(spec, Json::parse(inputs.Text()), slots.data(), books, arena);
+    veyratrace::DecodeInputs(layout, Json::parse(inputs.Text()), slots.data(), books, arena);
     EXPECT_EQ(veyratrace::FromSlot<uint32_t>(slots[5]), 2u);
     const auto* replayedId = veyratrace::FromSlot<const Pair*>(slots[1]);
     ASSERT_NE(replayedId, nullptr);
@@ -267,7 +267,7 @@ TEST(TraceCodec, CallsWriteInputsResultAndOutputsAndReplayTheirCaller) {
     Target written{};
     Target* writtenArg = &written;
     void* calleeArgs[] = {&tracker, &idArg, &tag, &writtenArg, &pixelArg, &width, &height};
-    veyratrace::DecodeOutputs(spec, Json::parse(outputs.Text()), calleeArgs, books, arena);
+    veyratrace::DecodeOutputs(layout, Json::parse(outputs.Text()), calleeArgs, books, arena);
     EXPECT_EQ(written.width, 16u);
     EXPECT_EQ(written.height, 8u);
 }

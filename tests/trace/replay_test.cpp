@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "support/child_process.h"
-#include "veyratrace/record_spec.h"
+#include "veyratrace/record_layout.h"
 
 namespace fs = std::filesystem;
 using veyratrace::Json;

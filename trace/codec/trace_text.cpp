@@ -10,12 +10,12 @@ namespace {
 
 // One conversion formatted on its own, with its flags, width and precision.
 template <typename T>
-void Append(std::string& text, const std::string& spec, T value) {
-    const int length = std::snprintf(nullptr, 0, spec.c_str(), value);
+void Append(std::string& text, const std::string& directive, T value) {
+    const int length = std::snprintf(nullptr, 0, directive.c_str(), value);
     if (length <= 0) return;
     const size_t start = text.size();
     text.resize(start + static_cast<size_t>(length) + 1);
-    std::snprintf(text.data() + start, static_cast<size_t>(length) + 1, spec.c_str(), value);
+    std::snprintf(text.data() + start, static_cast<size_t>(length) + 1, directive.c_str(), value);
     text.resize(start + static_cast<size_t>(length));
 }
 
@@ -37,19 +37,19 @@ std::string PortableTraceText(const char* format, va_list args) {
             continue;
         }
         // %[flags][width][.precision][length]conversion; * takes an int.
-        std::string spec = "%";
+        std::string directive = "%";
         const char* p = at + 1;
-        while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr) spec += *p++;
+        while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr) directive += *p++;
         const auto number = [&] {
             if (*p == '*') {
-                spec += std::to_string(va_arg(rest, int));
+                directive += std::to_string(va_arg(rest, int));
                 ++p;
             }
-            while (*p >= '0' && *p <= '9') spec += *p++;
+            while (*p >= '0' && *p <= '9') directive += *p++;
         };
         number();
         if (*p == '.') {
-            spec += *p++;
+            directive += *p++;
             number();
         }
         std::string length;
@@ -61,11 +61,12 @@ std::string PortableTraceText(const char* format, va_list args) {
             case 'd':
             case 'i':
                 if (length == "l") {
-                    Append(text, spec + conversion, static_cast<int32_t>(va_arg(rest, long)));
+                    Append(text, directive + conversion, static_cast<int32_t>(va_arg(rest, long)));
                 } else if (length == "ll" || length == "j" || length == "z" || length == "t") {
-                    Append(text, spec + "lld", static_cast<long long>(va_arg(rest, long long)));
+                    Append(text, directive + "lld",
+                           static_cast<long long>(va_arg(rest, long long)));
                 } else {
-                    Append(text, spec + length + conversion, va_arg(rest, int));
+                    Append(text, directive + length + conversion, va_arg(rest, int));
                 }
                 break;
             case 'u':
@@ -73,19 +74,19 @@ std::string PortableTraceText(const char* format, va_list args) {
             case 'X':
             case 'o':
                 if (length == "l") {
-                    Append(text, spec + conversion,
+                    Append(text, directive + conversion,
                            static_cast<uint32_t>(va_arg(rest, unsigned long)));
                 } else if (length == "ll" || length == "j" || length == "z" || length == "t") {
-                    Append(text, spec + "ll" + conversion,
+                    Append(text, directive + "ll" + conversion,
                            static_cast<unsigned long long>(va_arg(rest, unsigned long long)));
                 } else {
-                    Append(text, spec + length + conversion, va_arg(rest, unsigned int));
+                    Append(text, directive + length + conversion, va_arg(rest, unsigned int));
                 }
                 break;
-            case 'c': Append(text, spec + conversion, va_arg(rest, int)); break;
+            case 'c': Append(text, directive + conversion, va_arg(rest, int)); break;
             case 's': {
                 const char* string = va_arg(rest, const char*);
-                Append(text, spec + conversion, string != nullptr ? string : "(null)");
+                Append(text, directive + conversion, string != nullptr ? string : "(null)");
                 break;
             }
             case 'p':
@@ -95,9 +96,9 @@ std::string PortableTraceText(const char* format, va_list args) {
             case 'n': va_arg(rest, void*); break;  // writes, prints nothing
             default:
                 if (length == "L") {
-                    Append(text, spec + "L" + conversion, va_arg(rest, long double));
+                    Append(text, directive + "L" + conversion, va_arg(rest, long double));
                 } else {
-                    Append(text, spec + conversion, va_arg(rest, double));
+                    Append(text, directive + conversion, va_arg(rest, double));
                 }
                 break;
         }

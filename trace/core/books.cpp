@@ -1,7 +1,7 @@
 #include <charconv>
 
 #include "state.h"
-#include "veyratrace/record_spec.h"
+#include "veyratrace/record_layout.h"
 
 namespace veyratrace::core {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform_specs.h"
+#include "platform_layouts.h"
 #include "veyratrace/difference.h"
 
 namespace veyratrace::core {

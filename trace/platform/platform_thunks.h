@@ -17,7 +17,7 @@
 #include <type_traits>
 
 #include "veyratrace/api.h"
-#include "veyratrace/call_spec.h"
+#include "veyratrace/call_layout.h"
 #include "veyratrace/platform_functions.h"
 
 #if defined(_WIN32)

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "veyratrace/record_spec.h"
+#include "veyratrace/record_layout.h"
 
 namespace veyratrace {
 

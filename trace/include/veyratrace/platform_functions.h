@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "simdevice/vendor/functions.h"
-#include "veyratrace/record_spec.h"
+#include "veyratrace/record_layout.h"
 
 namespace veyratrace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "veyratrace/record_spec.h"
+#include "veyratrace/record_layout.h"
 
 namespace veyratrace {
 

@@ -7,17 +7,17 @@
 
 #include <vector>
 
-#include "veyratrace/call_spec.h"
+#include "veyratrace/call_layout.h"
 #include "veyratrace/platform_functions.h"
 
 namespace veyratrace {
 
 // Indexed by PlatformFunction.
-const std::vector<CallSpec>& PlatformSpecs();
+const std::vector<CallLayout>& PlatformLayouts();
 // The number of a function by name, or kPlatformFunctionCount.
 uint32_t FindPlatformFunction(const std::string& name);
 // Adjustments that name a function or parameter the list does not have,
 // comma-separated; empty when there are none.
-std::string PlatformSpecProblems();
+std::string PlatformLayoutProblems();
 
 }  // namespace veyratrace

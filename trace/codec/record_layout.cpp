@@ -1,4 +1,4 @@
-#include "veyratrace/record_spec.h"
+#include "veyratrace/record_layout.h"
 
 #include <cmath>
 #include <cstring>
@@ -36,8 +36,8 @@ uint64_t LoadUnsigned(Kind kind, const void* at) {
     }
 }
 
-const FieldSpec* FindField(const RecordSpec& spec, const char* name) {
-    for (const FieldSpec& field : spec.fields) {
+const FieldLayout* FindField(const RecordLayout& layout, const char* name) {
+    for (const FieldLayout& field : layout.fields) {
         if (std::strcmp(field.name, name) == 0) return &field;
     }
     return nullptr;
@@ -45,10 +45,10 @@ const FieldSpec* FindField(const RecordSpec& spec, const char* name) {
 
 // How many elements a counted or pointed-at field holds in this record: at
 // most the inline extent, or for a pointer what the count says (saturated).
-uint64_t ElementCount(const RecordSpec& spec, const FieldSpec& field, const void* record) {
+uint64_t ElementCount(const RecordLayout& layout, const FieldLayout& field, const void* record) {
     const uint64_t count = field.extent == 0 ? 1 : field.extent;
     if (field.countField == nullptr) return count;
-    const FieldSpec* counter = FindField(spec, field.countField);
+    const FieldLayout* counter = FindField(layout, field.countField);
     if (counter == nullptr || !IsInteger(counter->kind)) return 0;
     const auto* base = static_cast<const uint8_t*>(record);
     uint64_t units = LoadUnsigned(counter->kind, base + counter->offset);
@@ -189,27 +189,27 @@ size_t KindSize(Kind kind) {
 
 bool IsInteger(Kind kind) { return kind <= Kind::I64; }
 
-FieldSpec FieldSpec::CountedBy(const char* field, uint32_t times) const {
-    FieldSpec counted = *this;
+FieldLayout FieldLayout::CountedBy(const char* field, uint32_t times) const {
+    FieldLayout counted = *this;
     counted.countField = field;
     counted.multiplier = times;
     return counted;
 }
 
-FieldSpec FieldSpec::As(Kind other) const {
-    FieldSpec changed = *this;
+FieldLayout FieldLayout::As(Kind other) const {
+    FieldLayout changed = *this;
     changed.kind = other;
     return changed;
 }
 
-FieldSpec FieldSpec::Limit(uint32_t elements) const {
-    FieldSpec limited = *this;
+FieldLayout FieldLayout::Limit(uint32_t elements) const {
+    FieldLayout limited = *this;
     if (elements < limited.extent) limited.extent = elements;
     return limited;
 }
 
-FieldSpec FieldSpec::Of(RecordRef other) const {
-    FieldSpec changed = *this;
+FieldLayout FieldLayout::Of(RecordRef other) const {
+    FieldLayout changed = *this;
     changed.kind = Kind::Record;
     changed.record = other;
     return changed;
@@ -226,16 +226,16 @@ void EncodeElements(Kind kind, RecordRef record, const void* first, size_t count
     out.EndArray();
 }
 
-void EncodeRecord(const RecordSpec& spec, const void* record, JsonWriter& out, Books& books) {
+void EncodeRecord(const RecordLayout& layout, const void* record, JsonWriter& out, Books& books) {
     const auto* base = static_cast<const uint8_t*>(record);
-    if (spec.compact) {
+    if (layout.compact) {
         out.BeginArray();
     } else {
         out.BeginObject();
     }
-    for (const FieldSpec& field : spec.fields) {
-        if (!spec.compact) out.Key(field.name);
-        const uint64_t wanted = ElementCount(spec, field, record);
+    for (const FieldLayout& field : layout.fields) {
+        if (!layout.compact) out.Key(field.name);
+        const uint64_t wanted = ElementCount(layout, field, record);
         const size_t count = static_cast<size_t>(wanted < kMaxElements ? wanted : kMaxElements);
         if (field.indirect) {
             const void* elements = Load<const void*>(base + field.offset);
@@ -250,7 +250,7 @@ void EncodeRecord(const RecordSpec& spec, const void* record, JsonWriter& out, B
                            out, books, Flow::In);
         }
     }
-    if (spec.compact) {
+    if (layout.compact) {
         out.EndArray();
     } else {
         out.EndObject();
@@ -272,14 +272,14 @@ void DecodeElements(Kind kind, RecordRef record, const Json& in, void* first, si
     }
 }
 
-void DecodeRecord(const RecordSpec& spec, const Json& in, void* record, Books& books, Arena& arena,
-                  const std::string& path) {
-    if (spec.compact ? !in.is_array() : !in.is_object()) return;
+void DecodeRecord(const RecordLayout& layout, const Json& in, void* record, Books& books,
+                  Arena& arena, const std::string& path) {
+    if (layout.compact ? !in.is_array() : !in.is_object()) return;
     auto* base = static_cast<uint8_t*>(record);
-    for (size_t index = 0; index < spec.fields.size(); ++index) {
-        const FieldSpec& field = spec.fields[index];
+    for (size_t index = 0; index < layout.fields.size(); ++index) {
+        const FieldLayout& field = layout.fields[index];
         const Json* found = nullptr;
-        if (spec.compact) {
+        if (layout.compact) {
             if (index < in.size()) found = &in[index];
         } else {
             const auto named = in.find(field.name);
@@ -291,7 +291,7 @@ void DecodeRecord(const RecordSpec& spec, const Json& in, void* record, Books& b
         if (field.kind == Kind::Texture) {
             // The size of the record around the name; depth by the name of its place.
             for (const char* dimension : {"width", "height"}) {
-                const FieldSpec* sibling = FindField(spec, dimension);
+                const FieldLayout* sibling = FindField(layout, dimension);
                 if (sibling == nullptr || sibling->kind != Kind::U32) continue;
                 const auto value = Load<uint32_t>(base + sibling->offset);
                 (dimension[0] == 'w' ? hint.width : hint.height) = value;
@@ -306,7 +306,7 @@ void DecodeRecord(const RecordSpec& spec, const Json& in, void* record, Books& b
             }
             // More than a replay makes room for is no array: a pointer to
             // fewer elements than the count says would be read past.
-            const uint64_t count = ElementCount(spec, field, record);
+            const uint64_t count = ElementCount(layout, field, record);
             const size_t size = ElementSize(field.kind, field.record);
             if (count > kMaxElements || count * size > kMaxDecodedBytes) {
                 Store(base + field.offset, static_cast<const void*>(nullptr));
@@ -317,7 +317,7 @@ void DecodeRecord(const RecordSpec& spec, const Json& in, void* record, Books& b
                            true, books, arena, fieldPath, hint);
             Store(base + field.offset, static_cast<const void*>(storage));
         } else {
-            const size_t count = static_cast<size_t>(ElementCount(spec, field, record));
+            const size_t count = static_cast<size_t>(ElementCount(layout, field, record));
             DecodeElements(field.kind, field.record, *found, base + field.offset, count,
                            field.extent != 0, books, arena, fieldPath, hint);
         }

@@ -54,10 +54,10 @@ enum class Kind : uint8_t {
 size_t KindSize(Kind kind);
 bool IsInteger(Kind kind);
 
-struct RecordSpec;
-using RecordRef = const RecordSpec& (*)();
+struct RecordLayout;
+using RecordRef = const RecordLayout& (*)();
 
-struct FieldSpec {
+struct FieldLayout {
     const char* name;
     uint32_t offset;
     Kind kind;                         // of each element
@@ -69,27 +69,27 @@ struct FieldSpec {
 
     // An inline array of which only as many elements as `field` (times
     // `times`) says are meaningful.
-    FieldSpec CountedBy(const char* field, uint32_t times = 1) const;
+    FieldLayout CountedBy(const char* field, uint32_t times = 1) const;
     // The field holds a value of another kind of the same size (a 64-bit
     // handle, a texture name).
-    FieldSpec As(Kind other) const;
+    FieldLayout As(Kind other) const;
     // Only the first `elements` of an inline array are meaningful.
-    FieldSpec Limit(uint32_t elements) const;
+    FieldLayout Limit(uint32_t elements) const;
     // The elements, when the field is a pointer, are of this description.
-    FieldSpec Of(RecordRef other) const;
+    FieldLayout Of(RecordRef other) const;
 };
 
-struct RecordSpec {
+struct RecordLayout {
     const char* name;
     uint32_t size;
-    std::vector<FieldSpec> fields;
+    std::vector<FieldLayout> fields;
     // Written as an array of the field values in order, for a small id
     // ("[1129599564,3]") that would otherwise repeat its two keys.
     bool compact = false;
 };
 
 // Writes one record as an object.
-void EncodeRecord(const RecordSpec& spec, const void* record, JsonWriter& out, Books& books);
+void EncodeRecord(const RecordLayout& layout, const void* record, JsonWriter& out, Books& books);
 // Writes `count` elements starting at `first`: a single value when `array`
 // is false and count is 1, else an array.
 void EncodeElements(Kind kind, RecordRef record, const void* first, size_t count, bool array,
@@ -97,8 +97,8 @@ void EncodeElements(Kind kind, RecordRef record, const void* first, size_t count
 
 // Fills `record` from an object; fields the object lacks keep their bytes.
 // Arrays a field points at are made in `arena`, at most `kMaxElements`.
-void DecodeRecord(const RecordSpec& spec, const Json& in, void* record, Books& books, Arena& arena,
-                  const std::string& path);
+void DecodeRecord(const RecordLayout& layout, const Json& in, void* record, Books& books,
+                  Arena& arena, const std::string& path);
 // `array` as for EncodeElements: a single value is read from the value
 // itself, else `count` elements from an array.
 void DecodeElements(Kind kind, RecordRef record, const Json& in, void* first, size_t count,
@@ -110,10 +110,10 @@ inline constexpr size_t kMaxElements = size_t{1} << 22;
 // ---- Describing records ---------------------------------------------------
 
 template <typename T>
-inline constexpr bool kHasSpec = false;
+inline constexpr bool kHasLayout = false;
 
 template <typename T>
-const RecordSpec& SpecOf();
+const RecordLayout& LayoutOf();
 
 template <typename T>
 constexpr Kind KindOf() {
@@ -140,7 +140,7 @@ constexpr Kind KindOf() {
     } else if constexpr (std::is_pointer_v<T>) {
         return Kind::Pointer;
     } else {
-        static_assert(kHasSpec<T>, "a record field of an undescribed record");
+        static_assert(kHasLayout<T>, "a record field of an undescribed record");
         return Kind::Record;
     }
 }
@@ -148,7 +148,7 @@ constexpr Kind KindOf() {
 template <typename T>
 constexpr RecordRef RecordOf() {
     if constexpr (std::is_class_v<T>) {
-        return &SpecOf<T>;
+        return &LayoutOf<T>;
     } else {
         return nullptr;
     }
@@ -156,9 +156,9 @@ constexpr RecordRef RecordOf() {
 
 // A member of type M (a value or an inline array, of any rank).
 template <typename M>
-FieldSpec MakeField(const char* name, size_t offset) {
+FieldLayout MakeField(const char* name, size_t offset) {
     using Element = std::remove_cv_t<std::remove_all_extents_t<M>>;
-    FieldSpec field{name, static_cast<uint32_t>(offset), KindOf<Element>()};
+    FieldLayout field{name, static_cast<uint32_t>(offset), KindOf<Element>()};
     if constexpr (std::is_array_v<M>) field.extent = sizeof(M) / sizeof(Element);
     field.record = RecordOf<Element>();
     return field;
@@ -166,10 +166,10 @@ FieldSpec MakeField(const char* name, size_t offset) {
 
 // A pointer member M to elements, as many as `countField` (times `times`).
 template <typename M>
-FieldSpec MakePointsAt(const char* name, size_t offset, const char* countField, uint32_t times) {
+FieldLayout MakePointsAt(const char* name, size_t offset, const char* countField, uint32_t times) {
     static_assert(std::is_pointer_v<M>, "a field pointing at elements must be a pointer");
     using Element = std::remove_cv_t<std::remove_pointer_t<M>>;
-    FieldSpec field{name, static_cast<uint32_t>(offset), KindOf<Element>()};
+    FieldLayout field{name, static_cast<uint32_t>(offset), KindOf<Element>()};
     field.record = RecordOf<Element>();
     field.countField = countField;
     field.multiplier = times;
@@ -179,34 +179,35 @@ FieldSpec MakePointsAt(const char* name, size_t offset, const char* countField, 
 
 }  // namespace veyratrace
 
-#define VT_DECLARE_RECORD(Type)                  \
-    namespace veyratrace {                       \
-    template <>                                  \
-    inline constexpr bool kHasSpec<Type> = true; \
-    template <>                                  \
-    const RecordSpec& SpecOf<Type>();            \
+#define VT_DECLARE_RECORD(Type)                    \
+    namespace veyratrace {                         \
+    template <>                                    \
+    inline constexpr bool kHasLayout<Type> = true; \
+    template <>                                    \
+    const RecordLayout& LayoutOf<Type>();          \
     }
 
-#define VT_DEFINE_RECORD(Type, ...)                                                             \
-    namespace veyratrace {                                                                      \
-    template <>                                                                                 \
-    const RecordSpec& SpecOf<Type>() {                                                          \
-        using Self [[maybe_unused]] = Type;                                                     \
-        static const RecordSpec spec{#Type, sizeof(Type), std::vector<FieldSpec>{__VA_ARGS__}}; \
-        return spec;                                                                            \
-    }                                                                                           \
+#define VT_DEFINE_RECORD(Type, ...)                                              \
+    namespace veyratrace {                                                       \
+    template <>                                                                  \
+    const RecordLayout& LayoutOf<Type>() {                                       \
+        using Self [[maybe_unused]] = Type;                                      \
+        static const RecordLayout layout{#Type, sizeof(Type),                    \
+                                         std::vector<FieldLayout>{__VA_ARGS__}}; \
+        return layout;                                                           \
+    }                                                                            \
     }
 
-// A record written as an array of its values (RecordSpec::compact).
-#define VT_DEFINE_COMPACT_RECORD(Type, ...)                                                    \
-    namespace veyratrace {                                                                     \
-    template <>                                                                                \
-    const RecordSpec& SpecOf<Type>() {                                                         \
-        using Self [[maybe_unused]] = Type;                                                    \
-        static const RecordSpec spec{#Type, sizeof(Type), std::vector<FieldSpec>{__VA_ARGS__}, \
-                                     true};                                                    \
-        return spec;                                                                           \
-    }                                                                                          \
+// A record written as an array of its values (RecordLayout::compact).
+#define VT_DEFINE_COMPACT_RECORD(Type, ...)                                            \
+    namespace veyratrace {                                                             \
+    template <>                                                                        \
+    const RecordLayout& LayoutOf<Type>() {                                             \
+        using Self [[maybe_unused]] = Type;                                            \
+        static const RecordLayout layout{#Type, sizeof(Type),                          \
+                                         std::vector<FieldLayout>{__VA_ARGS__}, true}; \
+        return layout;                                                                 \
+    }                                                                                  \
     }
 
 // Inside VT_DEFINE_RECORD.

@@ -5,7 +5,7 @@
 // "o", the outputs by parameter name. An output-only pointer shows as "&" in
 // "a" (null when the caller passed none).
 //
-// A description is made from the function's type (MakeCallSpec), with the
+// A description is made from the function's type (MakeCallLayout), with the
 // names of its parameters, and then adjusted where the type alone does not
 // say enough (which pointer is an array, which bytes are an image).
 //
@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "veyratrace/record_spec.h"
+#include "veyratrace/record_layout.h"
 
 namespace veyratrace {
 
@@ -40,7 +40,7 @@ enum class Role : uint8_t {
     OutArray,   // points at a pointer the callee sets to an array (for a result: is one)
 };
 
-struct ParamSpec {
+struct ParamLayout {
     std::string name;
     Role role = Role::Value;
     Kind kind = Kind::U32;  // the value, or each element pointed at
@@ -60,19 +60,19 @@ struct ParamSpec {
 // untyped pointer is an object the plug-in hands out on the host's.
 enum class Side : uint8_t { Platform, Plugin };
 
-struct CallSpec {
+struct CallLayout {
     std::string name;
-    std::vector<ParamSpec> params;
-    ParamSpec result;
+    std::vector<ParamLayout> params;
+    ParamLayout result;
     bool outputsOnSuccess = false;  // outputs are written only when the result is 0
     bool misdescribed = false;      // an adjustment named a parameter it does not have
 
-    ParamSpec& Param(const std::string& name);
+    ParamLayout& Param(const std::string& name);
 };
 
 // An image's pixels, four bytes each, as many as the parameters at `width`
 // and `height` give: kept whole (Bytes) or compared by their hash (BytesHash).
-void FourBytePixels(ParamSpec& pixels, Role role, int8_t width, int8_t height);
+void FourBytePixels(ParamLayout& pixels, Role role, int8_t width, int8_t height);
 
 // One parameter's bytes as a replaying caller passes them.
 struct Slot {
@@ -80,23 +80,23 @@ struct Slot {
 };
 
 // Writing.
-void EncodeInputs(const CallSpec& spec, void* const* args, JsonWriter& out, Books& books);
-bool HasOutputs(const CallSpec& spec);
-bool OutputsCount(const CallSpec& spec, const void* result);
-void EncodeOutputs(const CallSpec& spec, void* const* args, JsonWriter& out, Books& books);
-void EncodeResult(const CallSpec& spec, const void* result, void* const* args, JsonWriter& out,
+void EncodeInputs(const CallLayout& layout, void* const* args, JsonWriter& out, Books& books);
+bool HasOutputs(const CallLayout& layout);
+bool OutputsCount(const CallLayout& layout, const void* result);
+void EncodeOutputs(const CallLayout& layout, void* const* args, JsonWriter& out, Books& books);
+void EncodeResult(const CallLayout& layout, const void* result, void* const* args, JsonWriter& out,
                   Books& books);
 
 // Replaying the callee: recorded outputs into the pointers the caller passed,
 // and the recorded result.
-void DecodeOutputs(const CallSpec& spec, const Json& outputs, void* const* args, Books& books,
+void DecodeOutputs(const CallLayout& layout, const Json& outputs, void* const* args, Books& books,
                    Arena& arena);
-void DecodeResult(const CallSpec& spec, const Json& result, void* storage, Books& books,
+void DecodeResult(const CallLayout& layout, const Json& result, void* storage, Books& books,
                   Arena& arena);
 
 // Replaying the caller: the arguments of a recorded call, with whatever they
 // point at made in `arena`. Function pointers come out null.
-void DecodeInputs(const CallSpec& spec, const Json& inputs, Slot* slots, Books& books,
+void DecodeInputs(const CallLayout& layout, const Json& inputs, Slot* slots, Books& books,
                   Arena& arena);
 
 // Parameter names from a parameter list as written ("(uint32_t a, float* b)").
@@ -121,64 +121,64 @@ template <typename F, size_t I>
 using ParamType = std::tuple_element_t<I, typename Signature<F>::Params>;
 
 template <typename T>
-ParamSpec DefaultParam(Side side) {
-    ParamSpec spec;
-    spec.width = sizeof(T);
+ParamLayout DefaultParam(Side side) {
+    ParamLayout layout;
+    layout.width = sizeof(T);
     if constexpr (std::is_pointer_v<T> && !std::is_function_v<std::remove_pointer_t<T>> &&
                   !std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>) {
         using Pointee = std::remove_pointer_t<T>;
         using Element = std::remove_cv_t<Pointee>;
         const bool reads = std::is_const_v<Pointee>;
         if constexpr (std::is_void_v<Element>) {
-            spec.kind = side == Side::Platform ? Kind::Function : Kind::Object;
+            layout.kind = side == Side::Platform ? Kind::Function : Kind::Object;
         } else if constexpr (std::is_pointer_v<Element>) {
-            spec.role = reads ? Role::In : Role::Out;
-            spec.kind = side == Side::Platform ? Kind::Pointer : Kind::Object;
+            layout.role = reads ? Role::In : Role::Out;
+            layout.kind = side == Side::Platform ? Kind::Pointer : Kind::Object;
         } else {
-            spec.role = reads ? Role::In : Role::Out;
-            spec.kind = KindOf<Element>();
-            spec.record = RecordOf<Element>();
+            layout.role = reads ? Role::In : Role::Out;
+            layout.kind = KindOf<Element>();
+            layout.record = RecordOf<Element>();
             if (side == Side::Platform && std::is_same_v<Element, uint64_t>)
-                spec.kind = Kind::Handle;
+                layout.kind = Kind::Handle;
         }
     } else if constexpr (!std::is_void_v<T>) {
-        spec.kind = KindOf<T>();
-        spec.record = RecordOf<T>();
-        if (side == Side::Platform && std::is_same_v<T, uint64_t>) spec.kind = Kind::Handle;
+        layout.kind = KindOf<T>();
+        layout.record = RecordOf<T>();
+        if (side == Side::Platform && std::is_same_v<T, uint64_t>) layout.kind = Kind::Handle;
     }
-    return spec;
+    return layout;
 }
 
 template <typename F, size_t... I>
-CallSpec MakeCallSpecOf(std::string name, const std::vector<std::string>& names, Side side,
-                        std::index_sequence<I...>) {
+CallLayout MakeCallLayoutOf(std::string name, const std::vector<std::string>& names, Side side,
+                            std::index_sequence<I...>) {
     using Result = typename Signature<F>::Result;
-    CallSpec spec;
-    spec.name = std::move(name);
-    spec.params = {DefaultParam<ParamType<F, I>>(side)...};
-    for (size_t i = 0; i < spec.params.size(); ++i) {
-        spec.params[i].name =
+    CallLayout layout;
+    layout.name = std::move(name);
+    layout.params = {DefaultParam<ParamType<F, I>>(side)...};
+    for (size_t i = 0; i < layout.params.size(); ++i) {
+        layout.params[i].name =
             i < names.size() && !names[i].empty() ? names[i] : "arg" + std::to_string(i);
     }
     if constexpr (std::is_void_v<Result>) {
-        spec.result.role = Role::None;
+        layout.result.role = Role::None;
     } else {
-        spec.result = DefaultParam<Result>(side);
-        spec.result.role = Role::Value;
-        spec.result.name = "r";
+        layout.result = DefaultParam<Result>(side);
+        layout.result.role = Role::Value;
+        layout.result.name = "r";
         if constexpr (std::is_pointer_v<Result> &&
                       !std::is_same_v<std::remove_cv_t<std::remove_pointer_t<Result>>, char>) {
-            spec.result.kind = side == Side::Platform ? Kind::Function : Kind::Object;
-            spec.result.record = nullptr;
+            layout.result.kind = side == Side::Platform ? Kind::Function : Kind::Object;
+            layout.result.record = nullptr;
         }
     }
-    return spec;
+    return layout;
 }
 
 template <typename F>
-CallSpec MakeCallSpec(std::string name, const std::vector<std::string>& names, Side side) {
-    return MakeCallSpecOf<F>(std::move(name), names, side,
-                             std::make_index_sequence<Signature<F>::kCount>{});
+CallLayout MakeCallLayout(std::string name, const std::vector<std::string>& names, Side side) {
+    return MakeCallLayoutOf<F>(std::move(name), names, side,
+                               std::make_index_sequence<Signature<F>::kCount>{});
 }
 
 // A parameter's value from its slot.

@@ -1,4 +1,4 @@
-#include "veyratrace/call_spec.h"
+#include "veyratrace/call_layout.h"
 
 #include <cctype>
 
@@ -16,7 +16,7 @@ const void* PointerArg(void* const* args, size_t i) {
     return pointer;
 }
 
-size_t ElementSize(const ParamSpec& param) {
+size_t ElementSize(const ParamLayout& param) {
     return param.kind == Kind::Record ? param.record().size : KindSize(param.kind);
 }
 
@@ -47,9 +47,9 @@ uint64_t IntegerAt(Kind kind, const void* at) {
 
 // The value of parameter `i` for a size: a value as passed, or what an
 // output parameter points at.
-uint64_t SizeValue(const CallSpec& spec, void* const* args, int i) {
-    if (i < 0 || static_cast<size_t>(i) >= spec.params.size()) return 1;
-    const ParamSpec& param = spec.params[static_cast<size_t>(i)];
+uint64_t SizeValue(const CallLayout& layout, void* const* args, int i) {
+    if (i < 0 || static_cast<size_t>(i) >= layout.params.size()) return 1;
+    const ParamLayout& param = layout.params[static_cast<size_t>(i)];
     if (!IsInteger(param.kind)) return 0;
     if (param.role == Role::Value) return IntegerAt(param.kind, args[i]);
     const void* pointee = PointerArg(args, static_cast<size_t>(i));
@@ -57,18 +57,18 @@ uint64_t SizeValue(const CallSpec& spec, void* const* args, int i) {
 }
 
 // How many elements (or bytes) a sized parameter holds, bounded.
-size_t SizeOf(const CallSpec& spec, const ParamSpec& param, void* const* args, size_t limit) {
+size_t SizeOf(const CallLayout& layout, const ParamLayout& param, void* const* args, size_t limit) {
     uint64_t size = param.multiplier;
     for (int from : param.sizeFrom) {
         if (from < 0) continue;
-        const uint64_t factor = SizeValue(spec, args, from);
+        const uint64_t factor = SizeValue(layout, args, from);
         if (factor != 0 && size > limit / factor) return limit;
         size *= factor;
     }
     return size > limit ? limit : static_cast<size_t>(size);
 }
 
-void EncodeBlock(const ParamSpec& param, const void* bytes, size_t size, JsonWriter& out) {
+void EncodeBlock(const ParamLayout& param, const void* bytes, size_t size, JsonWriter& out) {
     if (param.role == Role::Bytes) return out.String(EncodeBytes(bytes, size));
     out.BeginObject();
     out.Key("size");
@@ -80,17 +80,17 @@ void EncodeBlock(const ParamSpec& param, const void* bytes, size_t size, JsonWri
 
 }  // namespace
 
-ParamSpec& CallSpec::Param(const std::string& wanted) {
-    for (ParamSpec& param : params) {
+ParamLayout& CallLayout::Param(const std::string& wanted) {
+    for (ParamLayout& param : params) {
         if (param.name == wanted) return param;
     }
     misdescribed = true;
-    static ParamSpec ignored;
-    ignored = ParamSpec{};
+    static ParamLayout ignored;
+    ignored = ParamLayout{};
     return ignored;
 }
 
-void FourBytePixels(ParamSpec& pixels, Role role, int8_t width, int8_t height) {
+void FourBytePixels(ParamLayout& pixels, Role role, int8_t width, int8_t height) {
     pixels.role = role;
     pixels.kind = Kind::U8;
     pixels.sizeFrom[0] = width;
@@ -98,10 +98,10 @@ void FourBytePixels(ParamSpec& pixels, Role role, int8_t width, int8_t height) {
     pixels.multiplier = 4;
 }
 
-void EncodeInputs(const CallSpec& spec, void* const* args, JsonWriter& out, Books& books) {
+void EncodeInputs(const CallLayout& layout, void* const* args, JsonWriter& out, Books& books) {
     out.BeginArray();
-    for (size_t i = 0; i < spec.params.size(); ++i) {
-        const ParamSpec& param = spec.params[i];
+    for (size_t i = 0; i < layout.params.size(); ++i) {
+        const ParamLayout& param = layout.params[i];
         if (param.role == Role::Value) {
             EncodeElements(param.kind, param.record, args[i], 1, false, out, books, Flow::In);
             continue;
@@ -119,7 +119,7 @@ void EncodeInputs(const CallSpec& spec, void* const* args, JsonWriter& out, Book
                 break;
             case Role::Bytes:
             case Role::BytesHash:
-                EncodeBlock(param, pointer, SizeOf(spec, param, args, kMaxBytes), out);
+                EncodeBlock(param, pointer, SizeOf(layout, param, args, kMaxBytes), out);
                 break;
             default: out.String("&"); break;
         }
@@ -127,8 +127,8 @@ void EncodeInputs(const CallSpec& spec, void* const* args, JsonWriter& out, Book
     out.EndArray();
 }
 
-bool HasOutputs(const CallSpec& spec) {
-    for (const ParamSpec& param : spec.params) {
+bool HasOutputs(const CallLayout& layout) {
+    for (const ParamLayout& param : layout.params) {
         if (param.role == Role::Out || param.role == Role::InOut || param.role == Role::OutArray) {
             return true;
         }
@@ -136,17 +136,17 @@ bool HasOutputs(const CallSpec& spec) {
     return false;
 }
 
-bool OutputsCount(const CallSpec& spec, const void* result) {
-    if (!spec.outputsOnSuccess || result == nullptr) return true;
+bool OutputsCount(const CallLayout& layout, const void* result) {
+    if (!layout.outputsOnSuccess || result == nullptr) return true;
     uint32_t code;
     std::memcpy(&code, result, sizeof code);
     return code == 0;
 }
 
-void EncodeOutputs(const CallSpec& spec, void* const* args, JsonWriter& out, Books& books) {
+void EncodeOutputs(const CallLayout& layout, void* const* args, JsonWriter& out, Books& books) {
     out.BeginObject();
-    for (size_t i = 0; i < spec.params.size(); ++i) {
-        const ParamSpec& param = spec.params[i];
+    for (size_t i = 0; i < layout.params.size(); ++i) {
+        const ParamLayout& param = layout.params[i];
         if (param.role != Role::Out && param.role != Role::InOut && param.role != Role::OutArray) {
             continue;
         }
@@ -164,30 +164,30 @@ void EncodeOutputs(const CallSpec& spec, void* const* args, JsonWriter& out, Boo
             out.Null();
         } else {
             EncodeElements(param.kind, param.record, elements,
-                           SizeOf(spec, param, args, kMaxElements), true, out, books, Flow::Out);
+                           SizeOf(layout, param, args, kMaxElements), true, out, books, Flow::Out);
         }
     }
     out.EndObject();
 }
 
-void EncodeResult(const CallSpec& spec, const void* result, void* const* args, JsonWriter& out,
+void EncodeResult(const CallLayout& layout, const void* result, void* const* args, JsonWriter& out,
                   Books& books) {
-    const ParamSpec& param = spec.result;
+    const ParamLayout& param = layout.result;
     if (param.role != Role::OutArray) {
         return EncodeElements(param.kind, param.record, result, 1, false, out, books, Flow::Out);
     }
     const void* elements;
     std::memcpy(&elements, result, sizeof elements);
     if (elements == nullptr) return out.Null();
-    EncodeElements(param.kind, param.record, elements, SizeOf(spec, param, args, kMaxElements),
+    EncodeElements(param.kind, param.record, elements, SizeOf(layout, param, args, kMaxElements),
                    true, out, books, Flow::Out);
 }
 
-void DecodeOutputs(const CallSpec& spec, const Json& outputs, void* const* args, Books& books,
+void DecodeOutputs(const CallLayout& layout, const Json& outputs, void* const* args, Books& books,
                    Arena& arena) {
     if (!outputs.is_object()) return;
-    for (size_t i = 0; i < spec.params.size(); ++i) {
-        const ParamSpec& param = spec.params[i];
+    for (size_t i = 0; i < layout.params.size(); ++i) {
+        const ParamLayout& param = layout.params[i];
         if (param.role != Role::Out && param.role != Role::InOut && param.role != Role::OutArray) {
             continue;
         }
@@ -210,17 +210,17 @@ void DecodeOutputs(const CallSpec& spec, const Json& outputs, void* const* args,
     }
 }
 
-void DecodeResult(const CallSpec& spec, const Json& result, void* storage, Books& books,
+void DecodeResult(const CallLayout& layout, const Json& result, void* storage, Books& books,
                   Arena& arena) {
-    if (spec.result.role == Role::None) return;
-    DecodeElements(spec.result.kind, spec.result.record, result, storage, 1, false, books, arena,
-                   "r");
+    if (layout.result.role == Role::None) return;
+    DecodeElements(layout.result.kind, layout.result.record, result, storage, 1, false, books,
+                   arena, "r");
 }
 
-void DecodeInputs(const CallSpec& spec, const Json& inputs, Slot* slots, Books& books,
+void DecodeInputs(const CallLayout& layout, const Json& inputs, Slot* slots, Books& books,
                   Arena& arena) {
-    std::vector<void*> args(spec.params.size());
-    for (size_t i = 0; i < spec.params.size(); ++i) {
+    std::vector<void*> args(layout.params.size());
+    for (size_t i = 0; i < layout.params.size(); ++i) {
         std::memset(slots[i].bytes, 0, sizeof slots[i].bytes);
         args[i] = slots[i].bytes;
     }
@@ -229,15 +229,15 @@ void DecodeInputs(const CallSpec& spec, const Json& inputs, Slot* slots, Books& 
         return inputs.is_array() && i < inputs.size() ? inputs[i] : none;
     };
     // Values first: the sizes of byte blocks come from them.
-    for (size_t i = 0; i < spec.params.size(); ++i) {
-        const ParamSpec& param = spec.params[i];
+    for (size_t i = 0; i < layout.params.size(); ++i) {
+        const ParamLayout& param = layout.params[i];
         if (param.role == Role::Value) {
             DecodeElements(param.kind, param.record, input(i), slots[i].bytes, 1, false, books,
                            arena, param.name);
         }
     }
-    for (size_t i = 0; i < spec.params.size(); ++i) {
-        const ParamSpec& param = spec.params[i];
+    for (size_t i = 0; i < layout.params.size(); ++i) {
+        const ParamLayout& param = layout.params[i];
         const Json& value = input(i);
         if (param.role == Role::Value || value.is_null()) continue;
         void* pointer = nullptr;
@@ -252,7 +252,7 @@ void DecodeInputs(const CallSpec& spec, const Json& inputs, Slot* slots, Books& 
             case Role::OutArray: pointer = arena.Allocate(sizeof(void*)); break;
             case Role::Bytes: {
                 std::vector<uint8_t> bytes;
-                const size_t size = SizeOf(spec, param, args.data(), kMaxBytes);
+                const size_t size = SizeOf(layout, param, args.data(), kMaxBytes);
                 if (value.is_string())
                     DecodeBytes(value.get_ref<const std::string&>(), &bytes, size);
                 pointer = arena.Allocate(size);
@@ -260,7 +260,7 @@ void DecodeInputs(const CallSpec& spec, const Json& inputs, Slot* slots, Books& 
                 break;
             }
             case Role::BytesHash:
-                pointer = arena.Allocate(SizeOf(spec, param, args.data(), kMaxBytes));
+                pointer = arena.Allocate(SizeOf(layout, param, args.data(), kMaxBytes));
                 break;
             default: break;
         }
