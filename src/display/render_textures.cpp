@@ -64,22 +64,27 @@ uint32_t CreateEyeTextures(RenderTextureSet& set, const RenderTargetsInfo& info)
     return 2;
 }
 
-// A setup that fails part-way gives back the host textures it made: the set
-// does not become ready, and ReleaseRenderTextures gives back only the
-// textures of a ready set. The frames of the client, which stays, then
-// render into no texture (id 0) rather than into one given back.
-bool DiscardTextures(HostDisplay* display, RenderTextureSet& set, uint32_t eyeTextures) {
+// Gives back the set's first `eyeTextures` eye textures and every buffer
+// texture.
+void GiveBackTextures(HostDisplay* display, RenderTextureSet& set, uint32_t eyeTextures) {
     for (uint32_t eye = 0; eye < eyeTextures; ++eye) {
         DestroyTexture(display, set.m_SubsystemHandle, set.m_EyeTextureIds[eye]);
     }
-    set.m_EyeTextureIds[0] = 0;
-    set.m_EyeTextureIds[1] = 0;
     for (const auto& [vendorHandle, id] : set.m_BufferTextures) {
         DestroyTexture(display, set.m_SubsystemHandle, id);
     }
     set.m_BufferTextures.clear();
+}
+
+// A setup that fails part-way gives back the host textures it made: the set
+// does not become ready, and ReleaseRenderTextures gives back only the
+// textures of a ready set. The frames of the client, which stays, then
+// render into no texture (id 0) rather than into one given back.
+void DiscardTextures(HostDisplay* display, RenderTextureSet& set, uint32_t eyeTextures) {
+    GiveBackTextures(display, set, eyeTextures);
+    set.m_EyeTextureIds[0] = 0;
+    set.m_EyeTextureIds[1] = 0;
     set.m_Ready = false;
-    return false;
 }
 
 }  // namespace
@@ -101,9 +106,15 @@ bool SetupRenderTextures(GraphicsClient& client, const RenderTargetsInfo* info) 
         set.m_Ready = false;
         return false;
     }
-    if (!TryCreateBufferTextures(display, set, *info)) return DiscardTextures(display, set, 0);
+    if (!TryCreateBufferTextures(display, set, *info)) {
+        DiscardTextures(display, set, 0);
+        return false;
+    }
     const uint32_t eyeTextures = CreateEyeTextures(set, *info);
-    if (eyeTextures < 2) return DiscardTextures(display, set, eyeTextures);
+    if (eyeTextures < 2) {
+        DiscardTextures(display, set, eyeTextures);
+        return false;
+    }
     set.m_Ready = true;
     return true;
 }
@@ -112,12 +123,7 @@ void ReleaseRenderTextures(RenderTextureSet& set) {
     if (!set.m_Ready) return;
     HostDisplay* display = FindHostDisplay();
     if (display != nullptr && display->DestroyTexture != nullptr && set.m_SubsystemHandle != 0) {
-        display->DestroyTexture(set.m_SubsystemHandle, set.m_EyeTextureIds[0]);
-        display->DestroyTexture(set.m_SubsystemHandle, set.m_EyeTextureIds[1]);
-        for (const auto& [vendorHandle, id] : set.m_BufferTextures) {
-            display->DestroyTexture(set.m_SubsystemHandle, id);
-        }
-        set.m_BufferTextures.clear();
+        GiveBackTextures(display, set, 2);
     }
     set.m_SubsystemHandle = 0;
     set.m_Ready = false;
